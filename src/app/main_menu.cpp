@@ -1,0 +1,67 @@
+// The main menu loop and the actions of its items.
+#include "app/interpolation_run.h"
+#include "app/korvat_app.h"
+#include "screen/attr.h"
+#include "screen/direct_video.h"
+
+namespace korvat {
+namespace {
+
+constexpr double kShellMessageSeconds = 4;
+
+namespace at {
+constexpr int kShell = 3020;
+constexpr int kPrint = 3030;
+}  // namespace at
+
+}  // namespace
+
+void KorvatApp::mainMenuLoop() {
+  for (;;) {
+    // The border colour has no counterpart on a terminal: nothing to write.
+    QFILL(console_.machine().screen(), 1, 1, 25, 80, 32, ATTR(0, 15));
+    toolkit_->POPUPMENU();
+    carryOut(toolkit_->MENUCHOICE);
+  }
+}
+
+void KorvatApp::carryOut(int choice) {
+  switch (choice) {
+    case 1:
+      InterpolationRun(console_, data_)();
+      break;
+    case 2:
+      shellToDos();
+      break;
+    case 3:
+      printReport();
+      break;
+    case 4:
+      exitProgram();
+    default:
+      break;  // Esc: nothing
+  }
+}
+
+void KorvatApp::shellToDos() {
+  console_.clearScreen();
+  console_.print("Type 'EXIT' to return to KORVAT");
+  console_.sleep(kShellMessageSeconds);
+  console_.runCommand("", at::kShell);
+  console_.clearScreen();
+}
+
+void KorvatApp::printReport() {
+  // A failed print leaves the complaint readable until a key is struck.
+  static const std::string holdPrompt = kStrikeAnyKey;
+  console_.runCommand(PRINTCOMMAND, at::kPrint, &holdPrompt);
+}
+
+void KorvatApp::exitProgram() {
+  console_.setColours(7, 0);
+  console_.clearScreen();
+  console_.print("Program exited...");
+  console_.endProgram(0);
+}
+
+}  // namespace korvat

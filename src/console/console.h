@@ -1,0 +1,91 @@
+#pragma once
+// The console and DOS services: an 80 x 25 text console with a cursor and
+// current colours over the screen memory, the keyboard, the timer, files and the
+// command interpreter. Rows 1-24 scroll; row 25 is reached only by placing the
+// cursor.
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/runtime_error.h"
+#include "platform/program_end.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+
+namespace korvat {
+
+inline constexpr std::size_t kMaxInputLine = 255;
+inline constexpr int kScrollRows = 24;
+
+class Console {
+ public:
+  explicit Console(Machine& machine) : machine_(machine) {}
+
+  Machine& machine() { return machine_; }
+
+  // --- screen ---
+  void selectColourTextMode() {}  // the terminal stands for mode 3 already
+  void setColours(int foreground, int background);
+  void clearScreen();
+  void locate(int row, int col);
+  // Prints the items at the cursor, then a new line.
+  void print(std::initializer_list<std::string_view> items);
+  void print(std::string_view text) { print({text}); }
+  // Prints the items and leaves the cursor after them.
+  void printNoNewline(std::initializer_list<std::string_view> items);
+
+  int cursorRow() const { return row_; }
+  int cursorCol() const { return col_ > kScreenCols ? kScreenCols : col_; }
+  std::uint8_t currentAttribute() const;
+
+  // --- keyboard and timer ---
+  // Prompt, "? ", one edited line, a new line. Returns the line as typed.
+  std::string inputLine(std::string_view prompt);
+  bool keyAvailable();
+  std::string inkey();  // "", one character, or "\0" + scan code
+  void sleep(double seconds);
+
+  // --- files ---
+  void openOutput(int fileNumber, const std::string& name, int location);
+  void filePrint(int fileNumber, std::string_view text, int location);  // adds CR LF
+  void closeFile(int fileNumber, int location);
+  void closeAll();
+
+  // --- commands and the end ---
+  // Empty text: the interactive interpreter. Returns its exit status.
+  int runCommand(const std::string& text, int location, const std::string* holdPrompt = nullptr);
+  [[noreturn]] void endProgram(int status = 0);
+  [[noreturn]] void reportError(const RuntimeError& e);
+
+ private:
+  void putChar(std::uint8_t c);
+  void writeItem(std::string_view item);
+  void newLine();
+  void scrollUp();
+  void checkBreak();
+  void syncCursor();
+  void eraseInput(std::size_t count);
+
+  Machine& machine_;
+  int row_ = 1;
+  int col_ = 1;  // 81: the row is full and the next character wraps
+  int foreground_ = 7;
+  int background_ = 0;
+  std::map<int, std::unique_ptr<OutputFile>> files_;
+  std::string lastLine_;  // the text of the last line printed
+  std::string currentLine_;
+  // For the line input: where each echoed character went, and the scroll count then.
+  struct Echo {
+    int row, col;
+    long scrolls;
+  };
+  std::vector<Echo> echoes_;
+  long scrolls_ = 0;
+};
+
+}  // namespace korvat

@@ -1,0 +1,12 @@
+// The command interpreter, interactive for an empty text.
+#include "console/console.h"
+
+namespace korvat {
+
+int Console::runCommand(const std::string& text, int location, const std::string* holdPrompt) {
+  const CommandResult result = machine_.runCommand(text, holdPrompt);
+  if (!result.started) throw RuntimeError{error::kIllegalFunctionCall, location};
+  return result.status;
+}
+
+}  // namespace korvat

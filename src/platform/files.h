@@ -1,0 +1,35 @@
+#pragma once
+// DOS file services over the host's files. Failures come back as the DOS
+// error numbers: 61 no space, 70 write-protected, 71 device fault, 75 no access.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace korvat {
+
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Hands `bytes` to the operating system at once. Returns 0 or a DOS error.
+  virtual int write(std::string_view bytes) = 0;
+  // Returns 0 or a DOS error; a second close does nothing.
+  virtual int close() = 0;
+};
+
+struct OpenResult {
+  std::unique_ptr<OutputFile> file;  // null on failure
+  int error = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Creates `name` (0666 less the umask) or empties it.
+  virtual OpenResult openForOutput(const std::string& name) = 0;
+};
+
+// errno to DOS error number.
+int dosErrorFromErrno(int err);
+
+}  // namespace korvat

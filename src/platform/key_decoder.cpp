@@ -1,0 +1,219 @@
+#include "platform/key_decoder.h"
+
+#include "platform/cp437.h"
+#include "platform/key_sequences.h"
+
+namespace korvat {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kBel = 0x07;
+
+bool isFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+bool isParameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+bool isIntermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, Instant now, std::vector<Key>& out) {
+  expire(now, out);
+  if (bytes.empty()) return;
+  afterCr_ = false;  // CR LF is one Enter only within one read
+  for (char c : bytes) step(static_cast<std::uint8_t>(c), out);
+  // Whatever is still held took the last byte, which came now.
+  if (state_ != State::Ground) heldSince_ = now;
+}
+
+void KeyDecoder::expire(Instant now, std::vector<Key>& out) {
+  if (state_ != State::Ground && now >= heldSince_ + kEscTimeout) flushHeld(out);
+}
+
+std::optional<Instant> KeyDecoder::deadline() const {
+  if (state_ == State::Ground) return std::nullopt;
+  return heldSince_ + kEscTimeout;
+}
+
+void KeyDecoder::step(std::uint8_t b, std::vector<Key>& out) {
+  switch (state_) {
+    case State::Ground: ground(b, out); return;
+    case State::Utf8: utf8(b, out); return;
+    case State::Esc: afterEsc(b, out); return;
+    case State::Csi: csi(b, out); return;
+    case State::CsiLinux: csiLinux(b, out); return;
+    case State::Ss3: ss3(b, out); return;
+    case State::X10Mouse: x10Mouse(); return;
+    case State::String: swallowString(b); return;
+    case State::StringEsc: stringEsc(b, out); return;
+  }
+}
+
+void KeyDecoder::ground(std::uint8_t b, std::vector<Key>& out) {
+  const bool afterCr = afterCr_;
+  afterCr_ = false;
+  if (b >= 0x20 && b < 0x7F) {
+    out.push_back(Key::ch(b));
+    return;
+  }
+  if (b >= 0x80) {
+    startUtf8(b);
+    return;
+  }
+  switch (b) {
+    case 0: return;
+    case '\r': afterCr_ = true; out.push_back(Key::ch(13)); return;
+    case '\n': if (!afterCr) out.push_back(Key::ch(13)); return;
+    case 0x7F: out.push_back(Key::ch(8)); return;
+    case kEsc: startSequence(State::Esc); return;
+    default: out.push_back(Key::ch(b)); return;  // Ctrl+letter, Tab, Backspace, 28-31
+  }
+}
+
+void KeyDecoder::startUtf8(std::uint8_t lead) {
+  // The ranges keep out overlong forms, surrogates and code points past U+10FFFF.
+  nextLow_ = 0x80;
+  nextHigh_ = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    pending_ = 1;
+    codePoint_ = lead & 0x1FU;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    pending_ = 2;
+    codePoint_ = lead & 0x0FU;
+    if (lead == 0xE0) nextLow_ = 0xA0;
+    if (lead == 0xED) nextHigh_ = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    pending_ = 3;
+    codePoint_ = lead & 0x07U;
+    if (lead == 0xF0) nextLow_ = 0x90;
+    if (lead == 0xF4) nextHigh_ = 0x8F;
+  } else {
+    return;  // a stray continuation byte or one that never leads
+  }
+  state_ = State::Utf8;
+}
+
+void KeyDecoder::utf8(std::uint8_t b, std::vector<Key>& out) {
+  if (b < nextLow_ || b > nextHigh_) {
+    state_ = State::Ground;  // the character was cut short: drop it, keep the byte
+    ground(b, out);
+    return;
+  }
+  codePoint_ = (codePoint_ << 6) | (b & 0x3FU);
+  nextLow_ = 0x80;
+  nextHigh_ = 0xBF;
+  if (--pending_ > 0) return;
+  state_ = State::Ground;
+  // Below 128 a glyph would turn into a control key or plain ASCII: keep those out.
+  auto code = unicodeToCp437(codePoint_);
+  if (code && *code >= 128) out.push_back(Key::ch(*code));
+}
+
+void KeyDecoder::afterEsc(std::uint8_t b, std::vector<Key>& out) {
+  switch (b) {
+    case '[': startSequence(State::Csi); return;
+    case 'O': startSequence(State::Ss3); return;
+    case ']': case 'P': case '_': case '^': case 'X': startSequence(State::String); return;
+    default: break;
+  }
+  // Not a sequence: the Esc was a key of its own (Alt+x is Esc, then x).
+  out.push_back(Key::ch(kEsc));
+  state_ = State::Ground;
+  ground(b, out);
+}
+
+void KeyDecoder::csi(std::uint8_t b, std::vector<Key>& out) {
+  if (isFinal(b)) {
+    if (seqLen_ == 0 && b == '[') {
+      state_ = State::CsiLinux;
+    } else if (seqLen_ == 0 && b == 'M') {
+      state_ = State::X10Mouse;
+      pending_ = 3;
+    } else {
+      finishCsi(b, out);
+    }
+  } else if (isParameter(b) || isIntermediate(b)) {
+    hold(b);
+  } else {
+    abortSequence(b, out);
+  }
+}
+
+void KeyDecoder::csiLinux(std::uint8_t b, std::vector<Key>& out) {
+  if (!isFinal(b)) {
+    abortSequence(b, out);
+    return;
+  }
+  state_ = State::Ground;
+  if (auto key = linuxConsoleKey(static_cast<char>(b))) out.push_back(*key);
+}
+
+void KeyDecoder::ss3(std::uint8_t b, std::vector<Key>& out) {
+  if (isParameter(b)) {
+    hold(b);  // modifiers (ESC O 5 A): counted against the bound, not read
+  } else if (isFinal(b)) {
+    state_ = State::Ground;
+    if (seqOverflow_) return;
+    if (auto key = ss3Key(static_cast<char>(b))) out.push_back(*key);
+  } else {
+    abortSequence(b, out);
+  }
+}
+
+void KeyDecoder::x10Mouse() {
+  if (--pending_ == 0) state_ = State::Ground;
+}
+
+void KeyDecoder::swallowString(std::uint8_t b) {
+  if (b == kBel) state_ = State::Ground;
+  else if (b == kEsc) state_ = State::StringEsc;
+}
+
+void KeyDecoder::stringEsc(std::uint8_t b, std::vector<Key>& out) {
+  if (b == '\\') {
+    state_ = State::Ground;  // ST
+    return;
+  }
+  // Any other ESC cuts the string short and starts a sequence of its own.
+  state_ = State::Esc;
+  afterEsc(b, out);
+}
+
+void KeyDecoder::startSequence(State state) {
+  state_ = state;
+  seqLen_ = 0;
+  seqOverflow_ = false;
+}
+
+void KeyDecoder::hold(std::uint8_t b) {
+  if (seqLen_ < kMaxSequence) {
+    seq_[seqLen_++] = static_cast<char>(b);
+  } else {
+    seqOverflow_ = true;  // swallowed to its final byte, then dropped
+  }
+}
+
+void KeyDecoder::finishCsi(std::uint8_t final, std::vector<Key>& out) {
+  state_ = State::Ground;
+  if (seqOverflow_) return;
+  auto params = parseCsiParams(std::string_view(seq_.data(), seqLen_));
+  if (!params) return;
+  char f = static_cast<char>(final);
+  auto key = params->marker == '<' ? sgrMouseKey(*params, f) : csiKey(*params, f);
+  if (!key || (key->isMouse() && !mouse_)) return;
+  out.push_back(*key);
+}
+
+void KeyDecoder::abortSequence(std::uint8_t b, std::vector<Key>& out) {
+  // A control or non-ASCII byte cannot be inside a sequence: the sequence is
+  // dropped and the byte is decoded as typed (an Enter after a broken sequence).
+  state_ = State::Ground;
+  ground(b, out);
+}
+
+void KeyDecoder::flushHeld(std::vector<Key>& out) {
+  // Only a bare ESC means something on its own; half a sequence or half a
+  // character is dropped.
+  if (state_ == State::Esc) out.push_back(Key::ch(kEsc));
+  state_ = State::Ground;
+}
+
+}  // namespace korvat

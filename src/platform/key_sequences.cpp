@@ -1,0 +1,125 @@
+#include "platform/key_sequences.h"
+
+#include <algorithm>
+
+namespace korvat {
+namespace {
+
+constexpr std::uint16_t kMaxParam = 65535;
+
+bool isMarker(char c) { return c >= '<' && c <= '?'; }
+
+// ESC [ n ~ (and rxvt's ^ and @ for Ctrl and Ctrl+Shift).
+std::optional<Key> tildeKey(std::uint16_t n) {
+  switch (n) {
+    case 1: case 7: return Key::extended(scan::kHome);
+    case 2: return Key::extended(scan::kIns);
+    case 3: return Key::extended(scan::kDel);
+    case 4: case 8: return Key::extended(scan::kEnd);
+    case 5: return Key::extended(scan::kPgUp);
+    case 6: return Key::extended(scan::kPgDn);
+    case 23: return Key::extended(scan::kF11);
+    case 24: return Key::extended(scan::kF12);
+    default: break;
+  }
+  if (n >= 11 && n <= 15) return Key::extended(static_cast<std::uint8_t>(scan::kF1 + n - 11));
+  if (n >= 17 && n <= 21) return Key::extended(static_cast<std::uint8_t>(scan::kF1 + 5 + n - 17));
+  return std::nullopt;
+}
+
+// The letter finals shared by the CSI and SS3 forms.
+std::optional<Key> letterKey(char final) {
+  switch (final) {
+    case 'A': return Key::extended(scan::kUp);
+    case 'B': return Key::extended(scan::kDown);
+    case 'C': return Key::extended(scan::kRight);
+    case 'D': return Key::extended(scan::kLeft);
+    case 'H': return Key::extended(scan::kHome);
+    case 'F': return Key::extended(scan::kEnd);
+    case 'P': case 'Q': case 'R': case 'S':
+      return Key::extended(static_cast<std::uint8_t>(scan::kF1 + (final - 'P')));
+    default: return std::nullopt;
+  }
+}
+
+// rxvt's Shift (ESC [ a) and Ctrl (ESC O a) arrows.
+std::optional<Key> rxvtArrow(char final) {
+  if (final < 'a' || final > 'd') return std::nullopt;
+  return letterKey(static_cast<char>(final - 'a' + 'A'));
+}
+
+}  // namespace
+
+std::optional<CsiParams> parseCsiParams(std::string_view text) {
+  CsiParams p;
+  if (!text.empty() && isMarker(text.front())) {
+    p.marker = text.front();
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return p;
+  p.count = 1;
+  bool sub = false;
+  for (char c : text) {
+    if (c == ';') {
+      sub = false;
+      if (p.count < 255) ++p.count;
+    } else if (c == ':') {
+      sub = true;
+    } else if (c >= '0' && c <= '9') {
+      if (sub || std::size_t{p.count} > p.values.size()) continue;
+      auto& v = p.values[p.count - 1U];
+      v = static_cast<std::uint16_t>(std::min<unsigned>(v * 10U + static_cast<unsigned>(c - '0'), kMaxParam));
+    } else {
+      return std::nullopt;  // an intermediate, or a marker in the middle
+    }
+  }
+  return p;
+}
+
+std::optional<Key> csiKey(const CsiParams& params, char final) {
+  if (params.marker != 0) return std::nullopt;
+  if (final == '~' || final == '^' || final == '@') return tildeKey(params.values[0]);
+  if (final >= 'a' && final <= 'd') {
+    return params.count == 0 ? rxvtArrow(final) : std::nullopt;
+  }
+  // xterm's modified F1-F4 are ESC [ 1 ; m P; other numbers before P-S are a
+  // cursor position report, not a key.
+  bool fKey = final >= 'P' && final <= 'S';
+  if (fKey && params.count > 0 && params.values[0] != 1) return std::nullopt;
+  return letterKey(final);
+}
+
+std::optional<Key> sgrMouseKey(const CsiParams& params, char final) {
+  if (params.marker != '<' || params.count != 3 || final != 'M') return std::nullopt;
+  auto cell = [](std::uint16_t v) {
+    return static_cast<std::uint8_t>(std::clamp<std::uint16_t>(v, 1, 255));
+  };
+  // Bits 4, 8 and 16 are Shift, Alt and Ctrl; motion (32) and other buttons stay out.
+  constexpr std::uint16_t kModifiers = 4 | 8 | 16;
+  Key::Kind kind;
+  switch (params.values[0] & ~kModifiers) {
+    case 0: kind = Key::Kind::MouseClick; break;
+    case 64: kind = Key::Kind::MouseWheelUp; break;
+    case 65: kind = Key::Kind::MouseWheelDown; break;
+    default: return std::nullopt;
+  }
+  return Key{kind, 0, cell(params.values[2]), cell(params.values[1])};
+}
+
+std::optional<Key> ss3Key(char final) {
+  if (final == 'M') return Key::ch(13);  // keypad Enter in application mode
+  if (final == 'X') return Key::ch('=');
+  if (final >= 'j' && final <= 'y') {  // the rest of the application keypad
+    static constexpr std::string_view kKeypad = "*+,-./0123456789";
+    return Key::ch(static_cast<std::uint8_t>(kKeypad[static_cast<std::size_t>(final - 'j')]));
+  }
+  if (auto arrow = rxvtArrow(final)) return arrow;
+  return letterKey(final);
+}
+
+std::optional<Key> linuxConsoleKey(char final) {
+  if (final < 'A' || final > 'E') return std::nullopt;
+  return Key::extended(static_cast<std::uint8_t>(scan::kF1 + (final - 'A')));
+}
+
+}  // namespace korvat

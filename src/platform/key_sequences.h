@@ -1,0 +1,37 @@
+#pragma once
+// Which escape sequences are which PC keys, in the forms the common terminals send.
+// Modifiers ride in the parameters and are ignored: Ctrl+Up is Up.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/key.h"
+
+namespace korvat {
+
+// The parameter text of a CSI sequence: an optional private marker (< = > ?) and
+// numbers separated by ';' (':' sub-parameters are skipped).
+struct CsiParams {
+  char marker = 0;
+  std::array<std::uint16_t, 4> values{};  // saturating; missing ones are 0
+  std::uint8_t count = 0;                 // how many were given, beyond the four too
+};
+
+// Nothing if the text has intermediates or a marker out of place: no key has those.
+std::optional<CsiParams> parseCsiParams(std::string_view text);
+
+// ESC [ params final, for the keyboard (not the mouse).
+std::optional<Key> csiKey(const CsiParams& params, char final);
+
+// ESC [ < b ; x ; y M or m: a left press or a wheel step; nothing for the rest.
+std::optional<Key> sgrMouseKey(const CsiParams& params, char final);
+
+// ESC O final (digits before the final are modifiers and do not matter).
+std::optional<Key> ss3Key(char final);
+
+// ESC [ [ final: the Linux console's F1-F5.
+std::optional<Key> linuxConsoleKey(char final);
+
+}  // namespace korvat

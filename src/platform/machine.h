@@ -1,0 +1,75 @@
+#pragma once
+// The PC as the program sees it: screen memory, keyboard with its type-ahead
+// buffer, timer, files and command interpreter. Every point where the program
+// can be seen to wait presents the screen first.
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/commands.h"
+#include "platform/files.h"
+#include "platform/key.h"
+#include "platform/screen_memory.h"
+#include "platform/terminal.h"
+
+namespace korvat {
+
+inline constexpr Duration kFrameInterval = std::chrono::microseconds(16667);
+
+class Machine {
+ public:
+  Machine(Terminal& terminal, Clock& clock, FileSystem& files, CommandRunner& commands)
+      : terminal_(terminal), clock_(clock), files_(files), commands_(commands) {}
+
+  ScreenMemory& screen() { return screen_; }
+  FileSystem& files() { return files_; }
+  Clock& clock() { return clock_; }
+
+  // True while a key waits; consumes nothing. With none waiting it blocks until
+  // something happens, so a busy loop over it sleeps.
+  bool keyAvailable();
+
+  // Non-waiting key read: the next key, or none (after blocking as above).
+  // Mouse events are skipped unless `withMouse`.
+  std::optional<Key> readKey(bool withMouse = false);
+
+  // Timed pause of seconds x 18.2065 ticks, rounded. Keys typed meanwhile stay.
+  void pause(double seconds);
+
+  // Presents the screen as one frame of an animation, at most 60 a second.
+  void growthFrame();
+
+  // A Ctrl+Break (Ctrl+C or SIGINT) has come since the last call.
+  bool takeBreak();
+
+  // Runs a command with the terminal handed back. When the command fails and
+  // `holdPrompt` is given, it is shown under the command's output and a key
+  // awaited before the program's screen comes back.
+  CommandResult runCommand(const std::string& text, const std::string* holdPrompt = nullptr);
+
+  void setMouse(bool on) { terminal_.setMouse(on); }
+
+  void present() {
+    terminal_.present(screen_);
+    presented_ = screen_;
+  }
+
+ private:
+  void collect(std::optional<Instant> deadline);
+  void dropMouse();
+
+  Terminal& terminal_;
+  Clock& clock_;
+  FileSystem& files_;
+  CommandRunner& commands_;
+  ScreenMemory screen_{};
+  std::deque<Key> typeAhead_;
+  std::optional<Instant> lastFrame_;
+  ScreenMemory presented_{};
+  bool breakPending_ = false;
+  bool mouseWanted_ = false;
+};
+
+}  // namespace korvat

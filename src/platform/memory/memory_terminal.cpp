@@ -1,0 +1,72 @@
+#include "platform/memory/memory_terminal.h"
+
+namespace korvat {
+
+void MemoryTerminal::type(std::string_view chars) {
+  for (char c : chars) key(Key::ch(static_cast<std::uint8_t>(c)));
+}
+
+void MemoryTerminal::typeAt(Instant at, std::string_view chars) {
+  for (char c : chars) key(Key::ch(static_cast<std::uint8_t>(c)), at);
+}
+
+void MemoryTerminal::key(Key k, std::optional<Instant> at) { script_.push_back({at, k}); }
+
+void MemoryTerminal::present(const ScreenMemory& screen) {
+  // Like the real presenter, a frame with no change sends nothing.
+  if (!presentations_.empty() && presentations_.back() == screen) return;
+  presentations_.push_back(screen);
+  presentationTimes_.push_back(clock_.now());
+}
+
+void MemoryTerminal::waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) {
+  auto due = [&](const Scripted& s) { return !s.at || *s.at <= clock_.now(); };
+  if (!script_.empty() && !due(script_.front())) {
+    const Instant next = *script_.front().at;
+    if (deadline && *deadline < next) {
+      clock_.set(*deadline);
+      return;
+    }
+    clock_.set(next);
+  }
+  if (script_.empty()) {
+    if (!deadline) throw ScriptExhausted{};
+    if (clock_.now() < *deadline) clock_.set(*deadline);
+    return;
+  }
+  while (!script_.empty() && due(script_.front())) {
+    keys.push_back(script_.front().key);
+    script_.pop_front();
+  }
+}
+
+bool MemoryTerminal::takeBreak() {
+  const bool was = break_;
+  break_ = false;
+  return was;
+}
+
+void MemoryTerminal::suspend() {
+  suspended_ = true;
+  events_.push_back("suspend");
+}
+
+void MemoryTerminal::resume() {
+  suspended_ = false;
+  events_.push_back("resume");
+}
+
+void MemoryTerminal::holdNormalScreen(const std::string& prompt) {
+  events_.push_back("hold:" + prompt);
+  std::vector<Key> keys;
+  while (keys.empty()) waitInput(std::nullopt, keys);
+  // Only the first key ends the hold; the rest stay typed ahead.
+  for (auto it = keys.rbegin(); it + 1 != keys.rend(); ++it) script_.push_front({std::nullopt, *it});
+}
+
+void MemoryTerminal::setMouse(bool on) {
+  mouse_ = on;
+  events_.push_back(on ? "mouse on" : "mouse off");
+}
+
+}  // namespace korvat

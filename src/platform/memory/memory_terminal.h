@@ -1,0 +1,61 @@
+#pragma once
+// The terminal for tests: keeps every presentation and replays scripted keys.
+// Waiting moves the fake clock instead of sleeping; a wait for a key with the
+// script used up throws ScriptExhausted, which ends the program under test.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/memory/fake_clock.h"
+#include "platform/terminal.h"
+
+namespace korvat {
+
+struct ScriptExhausted {};
+
+class MemoryTerminal : public Terminal {
+ public:
+  explicit MemoryTerminal(FakeClock& clock) : clock_(clock) {}
+
+  // Keys that arrive at once (typed ahead), or at a later time.
+  void type(std::string_view chars);
+  void key(Key k, std::optional<Instant> at = std::nullopt);
+  void typeAt(Instant at, std::string_view chars);
+  void sendBreak() { break_ = true; }
+
+  const std::vector<ScreenMemory>& presentations() const { return presentations_; }
+  const std::vector<Instant>& presentationTimes() const { return presentationTimes_; }
+  const ScreenMemory& shown() const { return presentations_.back(); }
+  const std::vector<std::string>& events() const { return events_; }
+  bool suspended() const { return suspended_; }
+  bool mouse() const { return mouse_; }
+  std::size_t keysLeft() const { return script_.size(); }
+
+  void present(const ScreenMemory& screen) override;
+  void waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) override;
+  bool takeBreak() override;
+  void suspend() override;
+  void resume() override;
+  void holdNormalScreen(const std::string& prompt) override;
+  void setMouse(bool on) override;
+
+ private:
+  struct Scripted {
+    std::optional<Instant> at;
+    Key key;
+  };
+
+  FakeClock& clock_;
+  std::deque<Scripted> script_;
+  std::vector<ScreenMemory> presentations_;
+  std::vector<Instant> presentationTimes_;
+  std::vector<std::string> events_;
+  bool break_ = false;
+  bool suspended_ = false;
+  bool mouse_ = false;
+};
+
+}  // namespace korvat

@@ -1,0 +1,154 @@
+#include "platform/posix/posix_commands.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/posix/posix_signals.h"
+#include "platform/posix/shell_launch.h"
+#include "platform/program_end.h"
+
+extern char** environ;
+
+namespace korvat {
+namespace {
+
+// Pointers for exec, made before fork() so the child only has to use them.
+class ExecArrays {
+ public:
+  explicit ExecArrays(const ShellLaunch& launch)
+      : argv_(pointersTo(launch.args)), envp_(pointersTo(launch.environment)) {}
+  char* const* argv() const { return argv_.data(); }
+  char** envp() { return envp_.data(); }
+
+ private:
+  static std::vector<char*> pointersTo(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+  }
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
+// INT and QUIT ignored while the child runs, as they were before afterwards.
+class KeyboardSignalsIgnored {
+ public:
+  KeyboardSignalsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInt_);
+    sigaction(SIGQUIT, &ignore, &oldQuit_);
+  }
+  ~KeyboardSignalsIgnored() { putBack(); }
+  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
+  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
+
+  void putBack() const {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGQUIT, &oldQuit_, nullptr);
+  }
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldQuit_ {};
+};
+
+// Only 0, 1 and 2 survive exec; the error pipe closes on exec like the rest.
+void closeOnExecFrom3() {
+#ifdef CLOSE_RANGE_CLOEXEC
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+#endif
+  rlimit limit{};
+  rlim_t top = 1 << 16;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    top = std::min<rlim_t>(limit.rlim_cur, 1 << 20);
+  for (rlim_t fd = 3; fd < top; ++fd) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+}
+
+// Between fork() and exec(): async-signal-safe calls only.
+[[noreturn]] void becomeInterpreter(const ShellLaunch& launch, ExecArrays& exec,
+                                    const KeyboardSignalsIgnored& keyboard, int errorPipe) {
+  keyboard.putBack();
+  restoreSignalsForChild();
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  closeOnExecFrom3();
+  environ = exec.envp();
+  if (std::strchr(launch.program.c_str(), '/') != nullptr) {
+    execv(launch.program.c_str(), exec.argv());
+  } else {
+    execvp(launch.program.c_str(), exec.argv());
+  }
+  const int err = errno;
+  [[maybe_unused]] const ssize_t n = write(errorPipe, &err, sizeof err);
+  _exit(127);
+}
+
+// The errno of a failed exec, or none when the pipe closed on a good one.
+std::optional<int> execError(int pipeEnd) {
+  int err = 0;
+  ssize_t n;
+  do {
+    n = read(pipeEnd, &err, sizeof err);
+  } while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(sizeof err)) return err;
+  return std::nullopt;
+}
+
+int waitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return 0;  // reaped elsewhere: nothing to report
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+// The exit status, or none when the interpreter could not be started.
+std::optional<int> runToEnd(const ShellLaunch& launch) {
+  ExecArrays exec(launch);
+  const KeyboardSignalsIgnored keyboard;
+  int errorPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) < 0) return std::nullopt;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(errorPipe[0]);
+    becomeInterpreter(launch, exec, keyboard, errorPipe[1]);
+  }
+  close(errorPipe[1]);
+  if (pid < 0) {
+    close(errorPipe[0]);
+    return std::nullopt;
+  }
+  const std::optional<int> failed = execError(errorPipe[0]);
+  close(errorPipe[0]);
+  const int status = waitFor(pid);
+  if (failed) return std::nullopt;
+  return status;
+}
+
+}  // namespace
+
+CommandResult PosixCommands::run(const std::string& text) {
+  const std::string shell = interpreterPath();
+  const ShellLaunch launch =
+      text.empty() ? ShellLaunch::interactive(shell) : ShellLaunch::command(shell, text);
+  const std::optional<int> status = runToEnd(launch);
+  // A TERM or HUP that came meanwhile was only noted; now it ends the program.
+  if (const int end = signalNotes().endSignal; end != 0) throw ProgramEnd{128 + end, ""};
+  if (!status) return {false, 0};
+  return {true, *status};
+}
+
+}  // namespace korvat

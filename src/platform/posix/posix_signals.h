@@ -1,0 +1,41 @@
+#pragma once
+// The process's signals while it runs on the terminal. TERM, HUP, INT and WINCH
+// only leave a note and wake a self-pipe; the main flow acts on the notes. XFSZ
+// and PIPE are ignored, so a size limit or a closed pipe comes back as an error
+// from write(). Crash signals put the terminal back with async-signal-safe
+// calls only, then let the signal take its course.
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace korvat {
+
+struct SignalNotes {
+  unsigned interrupts = 0;  // SIGINTs so far
+  unsigned resizes = 0;     // SIGWINCHes so far
+  int endSignal = 0;        // SIGTERM or SIGHUP once one has come, else 0
+};
+
+// Installs the handlers; false (with errno) if the self-pipe cannot be made.
+// A second call while installed does nothing.
+bool installSignalHandlers();
+// Puts back the dispositions found at installation.
+void removeSignalHandlers();
+
+SignalNotes signalNotes();
+
+// Readable after a note was left; drainSignalWake() empties it. -1 when not installed.
+int signalWakeFd();
+void drainSignalWake();
+
+// What a crash must put back: `text` (static storage) written to `outFd`, then
+// `modes` set on `modesFd`. Armed while the terminal is in the program's modes.
+void armEmergencyRestore(int outFd, int modesFd, const termios& modes, std::string_view text);
+void disarmEmergencyRestore();
+
+// In a child between fork() and exec(): every disposition the program changed
+// back as it found it. Async-signal-safe.
+void restoreSignalsForChild();
+
+}  // namespace korvat

@@ -1,0 +1,269 @@
+#include "platform/posix/posix_terminal.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/cp437.h"
+#include "platform/posix/tty_modes.h"
+#include "platform/program_end.h"
+#include "platform/reduced_glyphs.h"
+
+namespace korvat {
+namespace {
+
+constexpr std::string_view kEnterAlternate = "\x1b[?1049h";
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1000l\x1b[?1006l";
+// What a crash writes: the teardown with every mode it may have to undo.
+constexpr std::string_view kEmergencyScreen =
+    "\x1b[?2026l\x1b[0m\x1b[?1000l\x1b[?1006l\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kEmergencyNormal = "\x1b[0m";
+
+[[noreturn]] void failSetUp(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+std::string_view termName() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr ? term : "";
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal(Clock& clock)
+    : clock_(clock), options_(presenterOptionsFor(termName())), presenter_(options_) {}
+
+PosixTerminal::~PosixTerminal() {
+  teardown();
+  if (ownTty_) close(inFd_);
+}
+
+std::optional<std::string> PosixTerminal::unusableReason() {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)
+    return "korvat: standard input and output must be a terminal";
+  const std::string_view term = termName();
+  if (term.empty()) return "korvat: TERM is not set, so the terminal cannot be driven full-screen";
+  if (term == "dumb")
+    return "korvat: this terminal (TERM=dumb) cannot show full-screen programs";
+  return std::nullopt;
+}
+
+PresenterOptions PosixTerminal::presenterOptionsFor(std::string_view term) {
+  // The Linux console knows no synchronized output, and its fonts lack the
+  // pictures for the control codes.
+  if (term.starts_with("linux")) return {false, true};
+  return {};
+}
+
+void PosixTerminal::start() {
+  openTty();
+  if (tcgetattr(inFd_, &normal_) < 0) failSetUp("cannot read the terminal's settings");
+  if (!installSignalHandlers()) failSetUp("cannot set up signal handling");
+  session_.push([] { removeSignalHandlers(); });
+  const SignalNotes notes = signalNotes();
+  seenInterrupts_ = takenBreaks_ = notes.interrupts;
+  seenResizes_ = notes.resizes;
+  enterRawMode();
+  enterAlternateScreen();
+  size_ = querySize();
+  refreshView();
+}
+
+void PosixTerminal::teardown() {
+  modes_.unwind();
+  session_.unwind();
+}
+
+void PosixTerminal::openTty() {
+  // Close-on-exec, so that a command's processes do not hold the terminal.
+  const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) {
+    inFd_ = outFd_ = fd;
+    ownTty_ = true;
+  } else {
+    inFd_ = STDIN_FILENO;
+    outFd_ = STDOUT_FILENO;
+  }
+}
+
+void PosixTerminal::enterRawMode() {
+  if (rawActive_) return;
+  const termios raw = rawModeFrom(normal_);
+  if (!setModesAfterOutput(inFd_, raw)) failSetUp("cannot put the terminal in raw mode");
+  rawActive_ = true;
+  armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyNormal);
+  modes_.push([this] {
+    disarmEmergencyRestore();
+    setModesAfterOutput(inFd_, normal_);
+    discardPendingInput(inFd_);
+    rawActive_ = false;
+  });
+}
+
+void PosixTerminal::enterAlternateScreen() {
+  std::string out(kEnterAlternate);
+  if (mouseWanted_) out += kMouseOn;
+  if (!writeAll(out)) failSetUp("cannot write to the terminal");
+  screenActive_ = true;
+  mouseOn_ = mouseWanted_;
+  presenter_.invalidate();
+  armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyScreen);
+  modes_.push([this] { leaveAlternateScreen(); });
+}
+
+void PosixTerminal::leaveAlternateScreen() {
+  armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyNormal);
+  std::string out = "\x1b[?2026l\x1b[0m";  // end a frame cut short
+  if (mouseOn_) out += kMouseOff;
+  out += "\x1b[?25h\x1b[?1049l";
+  if (!hungUp_) writeAll(out);
+  screenActive_ = false;
+  mouseOn_ = false;
+  noticeShown_ = false;
+}
+
+void PosixTerminal::writeLineAfterTeardown(std::string_view text) {
+  if (hungUp_) return;
+  std::string out;
+  for (char c : text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    out += options_.asciiOnly ? reducedGlyph(code) : cp437Utf8(code);
+  }
+  out += "\r\n";
+  writeAll(out);
+}
+
+bool PosixTerminal::writeAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(outFd_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return false;  // EIO and the like: the terminal has gone
+    }
+  }
+  return true;
+}
+
+void PosixTerminal::writeOrHangUp(std::string_view bytes) {
+  if (hungUp_ || !writeAll(bytes)) hangUp();
+}
+
+void PosixTerminal::hangUp() {
+  hungUp_ = true;
+  throw ProgramEnd{kHangUpStatus, ""};
+}
+
+void PosixTerminal::present(const ScreenMemory& screen) {
+  last_ = screen;
+  hasScreen_ = true;
+  if (!screenActive_) return;  // resume() draws it
+  if (catchUpResize() || noticeShown_) return;
+  writeOrHangUp(presenter_.render(screen));
+}
+
+// A resize seen since the last look: the size is asked again and the whole
+// view drawn anew, since terminals may reflow or clear on a resize.
+bool PosixTerminal::catchUpResize() {
+  const unsigned resizes = signalNotes().resizes;
+  if (resizes == seenResizes_) return false;
+  seenResizes_ = resizes;
+  size_ = querySize();
+  if (screenActive_) refreshView();
+  return true;
+}
+
+void PosixTerminal::refreshView() {
+  presenter_.invalidate();
+  if (!fitsScreen(size_)) {
+    noticeShown_ = true;
+    writeOrHangUp(sizeNotice(size_));
+    return;
+  }
+  noticeShown_ = false;
+  if (hasScreen_) writeOrHangUp(presenter_.render(last_));
+}
+
+TerminalSize PosixTerminal::querySize() const {
+  winsize ws{};
+  if (ioctl(outFd_, TIOCGWINSZ, &ws) < 0 && ioctl(inFd_, TIOCGWINSZ, &ws) < 0) return {};
+  return {ws.ws_col, ws.ws_row};
+}
+
+bool PosixTerminal::takeBreak() {
+  const unsigned interrupts = signalNotes().interrupts;
+  if (interrupts == takenBreaks_) return false;
+  takenBreaks_ = interrupts;
+  return true;
+}
+
+void PosixTerminal::suspend() {
+  modes_.unwind();
+}
+
+void PosixTerminal::resume() {
+  reclaimForeground();
+  try {
+    enterRawMode();
+    enterAlternateScreen();
+  } catch (const std::system_error&) {
+    hangUp();
+  }
+  seenResizes_ = signalNotes().resizes;
+  size_ = querySize();
+  refreshView();
+}
+
+// An interactive shell may leave its own process group in the foreground;
+// the program takes the terminal back before it sets modes (which would
+// otherwise stop it with SIGTTOU).
+void PosixTerminal::reclaimForeground() {
+  const pid_t group = getpgrp();
+  const pid_t foreground = tcgetpgrp(inFd_);
+  if (foreground < 0 || foreground == group) return;
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  tcsetpgrp(inFd_, group);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void PosixTerminal::holdNormalScreen(const std::string& prompt) {
+  try {
+    enterRawMode();  // stays on for resume(), so no key typed after the first is lost
+  } catch (const std::system_error&) {
+    hangUp();
+  }
+  writeOrHangUp(freshLine() + prompt);
+  std::vector<Key> keys;
+  while (keys.empty()) waitInput(std::nullopt, keys);
+  pending_.insert(pending_.end(), keys.begin() + 1, keys.end());
+  writeOrHangUp("\r\n");
+}
+
+// Moves to column 1 of a new line unless the cursor is there already: a full
+// row of blanks wraps only from a later column, and CR then returns.
+std::string PosixTerminal::freshLine() const {
+  const TerminalSize size = querySize();
+  if (size.cols <= 0) return "\r\n";
+  return std::string(static_cast<std::size_t>(size.cols), ' ') + "\r\x1b[K";
+}
+
+void PosixTerminal::setMouse(bool on) {
+  mouseWanted_ = on;
+  decoder_.setMouse(on);
+  if (!screenActive_ || mouseOn_ == on) return;
+  writeOrHangUp(on ? kMouseOn : kMouseOff);
+  mouseOn_ = on;
+}
+
+}  // namespace korvat

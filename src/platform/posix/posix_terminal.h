@@ -1,0 +1,102 @@
+#pragma once
+// The real terminal: /dev/tty in raw mode on the alternate screen, the screen
+// memory presented through the presenter, keys decoded from what is read, and
+// the signals that end the program, interrupt it or resize the terminal.
+// Every change start() makes is an undo step; teardown() runs them once.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <termios.h>
+#include <vector>
+
+#include "platform/key_decoder.h"
+#include "platform/posix/posix_signals.h"
+#include "platform/posix/size_notice.h"
+#include "platform/posix/undo_stack.h"
+#include "platform/presenter.h"
+#include "platform/terminal.h"
+
+namespace korvat {
+
+// A terminal that has gone away ends the program like SIGHUP.
+inline constexpr int kHangUpStatus = 128 + 1;
+
+class PosixTerminal : public Terminal {
+ public:
+  explicit PosixTerminal(Clock& clock);
+  ~PosixTerminal() override;
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  // Why the program cannot run here, found before anything is changed; none
+  // when it can.
+  static std::optional<std::string> unusableReason();
+  static PresenterOptions presenterOptionsFor(std::string_view term);
+
+  // Takes the terminal: signal handling, raw mode, the alternate screen.
+  // Throws std::system_error when the terminal will not be set up.
+  void start();
+
+  // Gives everything back as start() found it; later calls do nothing.
+  void teardown();
+
+  // After teardown(): one line of console text on the user's own screen.
+  void writeLineAfterTeardown(std::string_view text);
+
+  void present(const ScreenMemory& screen) override;
+  void waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) override;
+  bool takeBreak() override;
+  void suspend() override;
+  void resume() override;
+  void holdNormalScreen(const std::string& prompt) override;
+  void setMouse(bool on) override;
+
+ private:
+  void openTty();
+  void enterRawMode();
+  void enterAlternateScreen();
+  void leaveAlternateScreen();
+  bool writeAll(std::string_view bytes);
+  void writeOrHangUp(std::string_view bytes);
+  [[noreturn]] void hangUp();
+
+  bool lookAtSignals();
+  bool catchUpResize();
+  void refreshView();
+  TerminalSize querySize() const;
+  std::string freshLine() const;
+  void reclaimForeground();
+
+  std::optional<Instant> wakeTime(std::optional<Instant> deadline) const;
+  bool pollOnce(std::optional<Instant> wake);
+  void readInput(std::vector<Key>& keys);
+  void expireDecoder(std::vector<Key>& keys);
+
+  Clock& clock_;
+  int inFd_ = -1;
+  int outFd_ = -1;
+  bool ownTty_ = false;
+  termios normal_{};  // the user's settings, put back exactly
+  PresenterOptions options_;
+  Presenter presenter_;
+  KeyDecoder decoder_;
+  UndoStack session_;  // what lasts the whole run: the signal handlers
+  UndoStack modes_;    // raw mode and the alternate screen, given back for a command
+  std::vector<Key> pending_;  // decoded but not yet delivered
+
+  ScreenMemory last_{};  // the last screen presented, for repaints
+  bool hasScreen_ = false;
+  TerminalSize size_{};
+  bool noticeShown_ = false;
+  bool rawActive_ = false;
+  bool screenActive_ = false;
+  bool mouseWanted_ = false;
+  bool mouseOn_ = false;
+  bool hungUp_ = false;
+  unsigned seenInterrupts_ = 0;
+  unsigned seenResizes_ = 0;
+  unsigned takenBreaks_ = 0;
+};
+
+}  // namespace korvat

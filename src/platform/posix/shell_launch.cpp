@@ -1,0 +1,159 @@
+#include "platform/posix/shell_launch.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "platform/posix/shell_rc.h"
+
+extern char** environ;
+
+namespace korvat {
+namespace {
+
+std::string tempDirectory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
+std::optional<std::string> variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool writeWhole(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::vector<std::string> currentEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  return env;
+}
+
+void setVariable(std::vector<std::string>& env, const std::string& name, const std::string& value) {
+  const std::string prefix = name + "=";
+  for (std::string& entry : env) {
+    if (entry.starts_with(prefix)) {
+      entry = prefix + value;
+      return;
+    }
+  }
+  env.push_back(prefix + value);
+}
+
+// busybox runs its shell only when asked for it by name.
+std::vector<std::string> shellArgs(const std::string& shell) {
+  std::string_view name = shell;
+  if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos)
+    name.remove_prefix(slash + 1);
+  if (name == "busybox") return {shell, "sh"};
+  return {shell};
+}
+
+void prepareBash(ShellLaunch& launch) {
+  const std::string rc = launch.rcFiles.addFile(bashRcText());
+  if (rc.empty()) return;
+  launch.args.insert(launch.args.end(), {"--rcfile", rc, "-i"});
+}
+
+void prepareEnvFile(ShellLaunch& launch) {
+  const std::string rc =
+      launch.rcFiles.addFile(envRcText(variable("ENV"), defaultEnvFile(launch.program)));
+  if (!rc.empty()) setVariable(launch.environment, "ENV", rc);
+}
+
+void prepareZsh(ShellLaunch& launch) {
+  std::optional<std::string> userDir = variable("ZDOTDIR");
+  if (!userDir || userDir->empty()) userDir = variable("HOME");
+  const std::string dir = launch.rcFiles.addDirectory();
+  if (dir.empty()) return;
+  if (!launch.rcFiles.addFileIn(dir, ".zshenv", zshEnvText(userDir.value_or(""), dir)) ||
+      !launch.rcFiles.addFileIn(dir, ".zshrc", zshRcText()))
+    return;
+  setVariable(launch.environment, "ZDOTDIR", dir);
+}
+
+}  // namespace
+
+std::string interpreterPath() {
+  const char* shell = std::getenv("SHELL");
+  return shell != nullptr && *shell != '\0' ? shell : "/bin/sh";
+}
+
+RcFiles::RcFiles(RcFiles&& other) noexcept
+    : files_(std::move(other.files_)), dirs_(std::move(other.dirs_)) {
+  other.files_.clear();
+  other.dirs_.clear();
+}
+
+RcFiles::~RcFiles() {
+  for (const std::string& f : files_) unlink(f.c_str());
+  for (const std::string& d : dirs_) rmdir(d.c_str());
+}
+
+std::string RcFiles::addFile(const std::string& text) {
+  std::string path = tempDirectory() + "/korvat-rc-XXXXXX";
+  const int fd = mkstemp(path.data());  // mode 0600
+  if (fd < 0) return {};
+  files_.push_back(path);
+  const bool written = writeWhole(fd, text);
+  close(fd);
+  return written ? path : std::string();
+}
+
+std::string RcFiles::addDirectory() {
+  std::string path = tempDirectory() + "/korvat-rc-XXXXXX";
+  if (mkdtemp(path.data()) == nullptr) return {};
+  dirs_.push_back(path);
+  return path;
+}
+
+bool RcFiles::addFileIn(const std::string& dir, const std::string& name, const std::string& text) {
+  const std::string path = dir + "/" + name;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  files_.push_back(path);
+  const bool written = writeWhole(fd, text);
+  close(fd);
+  return written;
+}
+
+ShellLaunch ShellLaunch::command(const std::string& shell, const std::string& text) {
+  ShellLaunch launch{shell, shellArgs(shell), currentEnvironment(), {}};
+  launch.args.insert(launch.args.end(), {"-c", text});
+  return launch;
+}
+
+ShellLaunch ShellLaunch::interactive(const std::string& shell) {
+  ShellLaunch launch{shell, shellArgs(shell), currentEnvironment(), {}};
+  // Where a start-up file cannot be made, the interpreter starts as it is.
+  switch (shellFamily(shell)) {
+    case ShellFamily::Bash:
+      prepareBash(launch);
+      break;
+    case ShellFamily::EnvFile:
+      prepareEnvFile(launch);
+      break;
+    case ShellFamily::Zsh:
+      prepareZsh(launch);
+      break;
+    case ShellFamily::Other:
+      break;
+  }
+  return launch;
+}
+
+}  // namespace korvat

@@ -1,0 +1,47 @@
+#pragma once
+// How one run of the command interpreter is started: the program, its
+// arguments and its whole environment, plus the start-up files an interactive
+// run needs, which go away with the launch.
+
+#include <string>
+#include <vector>
+
+namespace korvat {
+
+// SHELL, or /bin/sh where it is unset or empty.
+std::string interpreterPath();
+
+// Temporary start-up files, removed on destruction.
+class RcFiles {
+ public:
+  RcFiles() = default;
+  RcFiles(RcFiles&& other) noexcept;
+  RcFiles& operator=(RcFiles&&) = delete;
+  RcFiles(const RcFiles&) = delete;
+  ~RcFiles();
+
+  // A new file of its own (mode 0600) holding `text`; empty on failure.
+  std::string addFile(const std::string& text);
+  // A new directory of its own (mode 0700); empty on failure.
+  std::string addDirectory();
+  // `name` in a directory made by addDirectory(); false on failure.
+  bool addFileIn(const std::string& dir, const std::string& name, const std::string& text);
+
+ private:
+  std::vector<std::string> files_;  // removed first
+  std::vector<std::string> dirs_;
+};
+
+struct ShellLaunch {
+  std::string program;  // run by path if it holds a '/', else looked up in PATH
+  std::vector<std::string> args;  // args[0] is the program
+  std::vector<std::string> environment;  // NAME=value
+  RcFiles rcFiles;
+
+  // `text` handed to the interpreter with -c.
+  static ShellLaunch command(const std::string& shell, const std::string& text);
+  // The interpreter on its own, interactive, with EXIT leaving it.
+  static ShellLaunch interactive(const std::string& shell);
+};
+
+}  // namespace korvat

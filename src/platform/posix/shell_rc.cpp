@@ -1,0 +1,82 @@
+#include "platform/posix/shell_rc.h"
+
+#include <array>
+
+namespace korvat {
+namespace {
+
+constexpr std::string_view kExitAlias = "alias EXIT=exit\n";
+
+std::string_view baseName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string sourceIfThere(std::string_view word) {
+  return "if [ -r " + std::string(word) + " ]; then . " + std::string(word) + "; fi\n";
+}
+
+}  // namespace
+
+ShellFamily shellFamily(std::string_view shellPath) {
+  static constexpr std::array<std::string_view, 11> kEnvShells = {
+      "sh", "dash", "ash", "ksh", "ksh93", "mksh", "lksh", "pdksh", "oksh", "posh", "busybox"};
+  const std::string_view name = baseName(shellPath);
+  if (name == "bash") return ShellFamily::Bash;
+  if (name == "zsh") return ShellFamily::Zsh;
+  for (std::string_view s : kEnvShells) {
+    if (name == s) return ShellFamily::EnvFile;
+  }
+  return ShellFamily::Other;
+}
+
+std::string defaultEnvFile(std::string_view shellPath) {
+  const std::string_view name = baseName(shellPath);
+  if (name == "mksh" || name == "lksh") return "\"$HOME/.mkshrc\"";
+  if (name == "ksh" || name == "ksh93") return "\"$HOME/.kshrc\"";
+  return {};
+}
+
+std::string shellQuote(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '\'';
+  return quoted;
+}
+
+std::string bashRcText() {
+  return std::string("if [ -f ~/.bashrc ]; then . ~/.bashrc; fi\n") + std::string(kExitAlias);
+}
+
+std::string envRcText(const std::optional<std::string>& userEnv, std::string_view defaultFile) {
+  std::string text;
+  if (userEnv) {
+    text += "ENV=" + shellQuote(*userEnv) + "\n";
+    text += sourceIfThere(shellQuote(*userEnv));
+  } else {
+    text += "unset ENV\n";
+    if (!defaultFile.empty()) text += sourceIfThere(defaultFile);
+  }
+  text += kExitAlias;
+  return text;
+}
+
+std::string zshEnvText(const std::string& userDir, const std::string& ownDir) {
+  // The user's .zshenv may move ZDOTDIR itself; where it points afterwards is
+  // where their .zshrc is.
+  return "ZDOTDIR=" + shellQuote(userDir) + "\n" + sourceIfThere("\"$ZDOTDIR/.zshenv\"") +
+         "korvat_zdotdir=$ZDOTDIR\n" + "ZDOTDIR=" + shellQuote(ownDir) + "\n";
+}
+
+std::string zshRcText() {
+  return "ZDOTDIR=$korvat_zdotdir\nunset korvat_zdotdir\n" + sourceIfThere("\"$ZDOTDIR/.zshrc\"") +
+         std::string(kExitAlias);
+}
+
+}  // namespace korvat

@@ -1,0 +1,39 @@
+#pragma once
+// Start-up files for an interactive command interpreter, so that typing EXIT
+// (as the program tells the user to) leaves it like exit does. They run the
+// user's own start-up file first and define the alias for that one child only.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvat {
+
+enum class ShellFamily {
+  Bash,     // --rcfile FILE -i
+  EnvFile,  // sh, dash, ash, ksh, mksh, posh, busybox: ENV=FILE
+  Zsh,      // ZDOTDIR=DIR holding .zshenv and .zshrc
+  Other,    // fish, csh, ...: started as it is
+};
+
+// By the interpreter's file name, wherever it lives.
+ShellFamily shellFamily(std::string_view shellPath);
+
+// The start-up file a shell of the EnvFile family reads by itself when ENV is
+// unset (a shell word), or empty when there is none.
+std::string defaultEnvFile(std::string_view shellPath);
+
+// `text` as one shell word that expands to exactly itself.
+std::string shellQuote(std::string_view text);
+
+std::string bashRcText();
+
+// `userEnv`: the ENV the user had, if any; put back before it is read.
+std::string envRcText(const std::optional<std::string>& userEnv, std::string_view defaultFile);
+
+// `userDir`: where the user's zsh files are (their ZDOTDIR, else HOME);
+// `ownDir`: the directory holding these files.
+std::string zshEnvText(const std::string& userDir, const std::string& ownDir);
+std::string zshRcText();
+
+}  // namespace korvat

@@ -1,0 +1,23 @@
+#pragma once
+// The tty's line settings: the user's kept to be put back exactly, and raw mode
+// for the program.
+
+#include <termios.h>
+
+namespace korvat {
+
+// No echo, no line editing, no signals from keys, no flow control, no CR/NL
+// translation either way (the program writes CR LF itself); reads return as
+// soon as one byte is there.
+termios rawModeFrom(const termios& normal);
+
+// tcsetattr() after the output already written has gone out; false on failure.
+bool setModesAfterOutput(int fd, const termios& modes);
+
+// Input typed but not read: dropped, so it does not reach the user's shell.
+void discardPendingInput(int fd);
+
+// The fields that make up the tty's behaviour, compared.
+bool sameModes(const termios& a, const termios& b);
+
+}  // namespace korvat

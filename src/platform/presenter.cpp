@@ -1,0 +1,164 @@
+#include "platform/presenter.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/cp437.h"
+#include "platform/reduced_glyphs.h"
+
+namespace korvat {
+namespace {
+
+// Gaps wider than this are always cheaper to jump than to write again.
+constexpr int kMaxRewrite = 4;
+
+constexpr const char* kBeginFrame = "\x1b[?2026h";
+constexpr const char* kEndFrame = "\x1b[?2026l";
+
+bool isBlankCode(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
+
+// A look: the character in the low byte, the attribute in the high one. Blanks
+// keep only their background, since foreground and blink cannot be seen on
+// them; so two cells look alike exactly when their looks are equal.
+std::uint16_t lookOf(std::uint8_t code, std::uint8_t attr) {
+  if (isBlankCode(code)) return static_cast<std::uint16_t>(32 | ((attr & 0x70) << 8));
+  return static_cast<std::uint16_t>(code | (attr << 8));
+}
+
+std::uint16_t lookAt(const ScreenMemory& screen, int row, int col) {
+  return lookOf(screen.ch(row, col), screen.attr(row, col));
+}
+
+std::uint8_t codeOf(std::uint16_t look) { return static_cast<std::uint8_t>(look & 0xFF); }
+std::uint8_t attrOf(std::uint16_t look) { return static_cast<std::uint8_t>(look >> 8); }
+bool isBlankLook(std::uint16_t look) { return codeOf(look) == 32; }
+
+// The background most blanks have: what the screen is cleared to first.
+int commonBlankBackground(const ScreenMemory& screen) {
+  std::array<int, 8> count{};
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      if (isBlankCode(screen.ch(row, col))) ++count[(screen.attr(row, col) >> 4) & 7];
+    }
+  }
+  return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+}
+
+}  // namespace
+
+std::string Presenter::render(const ScreenMemory& next) {
+  std::string out;
+  const bool fullRepaint = !valid_;
+  if (fullRepaint) beginFullRepaint(next, out);
+  for (int row = 1; row <= kScreenRows; ++row) renderRow(next, row, out);
+  placeCursor(next, out);
+  if (fullRepaint) out += "\x1b[?25h";  // shown once; nothing hides it again
+  valid_ = true;
+  if (out.empty() || !options_.synchronizedOutput) return out;
+  return kBeginFrame + out + kEndFrame;
+}
+
+// Clears the screen to the commonest blank so only the rest is written.
+// Erasing fills with the current background on every terminal we meet.
+void Presenter::beginFullRepaint(const ScreenMemory& next, std::string& out) {
+  pen_.forget();
+  cursor_.known = false;
+  const auto clearedAttr = static_cast<std::uint8_t>(commonBlankBackground(next) << 4);
+  pen_.change(clearedAttr, true, out);
+  out += "\x1b[2J";
+  shown_.fill(lookOf(32, clearedAttr));
+}
+
+void Presenter::renderRow(const ScreenMemory& next, int row, std::string& out) {
+  for (int col = 1; col <= kScreenCols; ++col) {
+    const Look want = lookAt(next, row, col);
+    if (shown(row, col) == want) continue;
+    if (isBlankLook(want)) {
+      const int erasedTo = eraseRun(next, row, col, out);
+      if (erasedTo > 0) {
+        col = erasedTo;
+        continue;
+      }
+    }
+    writeCell(row, col, want, out);
+  }
+}
+
+// Erases the run of like blanks that starts at (row, col) when that is cheaper
+// than writing it; returns the run's last column, or 0 when it wrote nothing.
+int Presenter::eraseRun(const ScreenMemory& next, int row, int col, std::string& out) {
+  const Look blank = lookAt(next, row, col);
+  int end = col;
+  while (end < kScreenCols && lookAt(next, row, end + 1) == blank) ++end;
+  int lastChanged = col;
+  for (int c = col; c <= end; ++c) {
+    if (shown(row, c) != blank) lastChanged = c;
+  }
+  const std::string erase = end == kScreenCols ? "\x1b[K" : csiCount(end - col + 1, 'X');
+  auto eraseCost = static_cast<int>(erase.size());
+  for (int c = end + 1; c <= kScreenCols; ++c) {
+    if (shown(row, c) == lookAt(next, row, c)) continue;
+    // The erase leaves the cursor at the run's start, writing leaves it after.
+    eraseCost += static_cast<int>(cursorMove({true, row, col}, row, c).size()) -
+                 static_cast<int>(cursorMove({true, row, lastChanged + 1}, row, c).size());
+    break;
+  }
+  if (eraseCost >= lastChanged - col + 1) return 0;
+
+  pen_.change(attrOf(blank), true, out);
+  out += cursorMove(cursor_, row, col, rewriteText(row, col));
+  out += erase;
+  for (int c = col; c <= end; ++c) shown(row, c) = blank;
+  cursor_ = {true, row, col};
+  return end;
+}
+
+void Presenter::writeCell(int row, int col, Look look, std::string& out) {
+  // The pen first, so the move may rewrite neighbours that share it.
+  pen_.change(attrOf(look), isBlankLook(look), out);
+  out += cursorMove(cursor_, row, col, rewriteText(row, col));
+  out += glyph(codeOf(look));
+  shown(row, col) = look;
+  if (col == kScreenCols) {
+    cursor_.known = false;  // a wrap is pending
+  } else {
+    cursor_ = {true, row, col + 1};
+  }
+}
+
+void Presenter::placeCursor(const ScreenMemory& next, std::string& out) {
+  const int row = std::clamp(next.cursorRow, 1, kScreenRows);
+  const int col = std::clamp(next.cursorCol, 1, kScreenCols);
+  out += cursorMove(cursor_, row, col, rewriteText(row, col));
+  cursor_ = {true, row, col};
+}
+
+// The cells between the cursor and `toCol` written again as they show, when
+// the pen draws them all unchanged and there are few enough to be worth it.
+std::optional<std::string> Presenter::rewriteText(int row, int toCol) const {
+  if (!cursor_.known || cursor_.row != row || toCol <= cursor_.col ||
+      toCol - cursor_.col > kMaxRewrite) {
+    return std::nullopt;
+  }
+  std::string text;
+  for (int c = cursor_.col; c < toCol; ++c) {
+    const Look look = shown(row, c);
+    if (!pen_.draws(attrOf(look), isBlankLook(look))) return std::nullopt;
+    text += glyph(codeOf(look));
+  }
+  return text;
+}
+
+std::string_view Presenter::glyph(std::uint8_t code) const {
+  return options_.asciiOnly ? reducedGlyph(code) : cp437Utf8(code);
+}
+
+Presenter::Look& Presenter::shown(int row, int col) {
+  return shown_[static_cast<std::size_t>(ScreenMemory::index(row, col))];
+}
+
+Presenter::Look Presenter::shown(int row, int col) const {
+  return shown_[static_cast<std::size_t>(ScreenMemory::index(row, col))];
+}
+
+}  // namespace korvat

@@ -1,0 +1,58 @@
+#pragma once
+// Encodes the difference between what the terminal shows and the screen memory
+// as terminal output: one string a frame, cheapest cursor moves, SGR only for
+// what changed, each frame inside synchronized output. Pure: no I/O.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/cursor_moves.h"
+#include "platform/screen_memory.h"
+#include "platform/sgr_pen.h"
+
+namespace korvat {
+
+struct PresenterOptions {
+  bool synchronizedOutput = true;  // CSI ? 2026 h/l around each frame
+  bool asciiOnly = false;          // reduced glyph set for consoles without them
+                                   // (platform/reduced_glyphs.h)
+};
+
+class Presenter {
+ public:
+  explicit Presenter(PresenterOptions options = {}) : options_(options) {}
+
+  // Output that makes the terminal show `next` (cells and cursor), given what
+  // it shows now. Empty when nothing changed. Updates what it shows.
+  std::string render(const ScreenMemory& next);
+
+  // The terminal's contents are unknown (start, resize, after a command): the
+  // next render() draws everything.
+  void invalidate() { valid_ = false; }
+
+ private:
+  // A cell as it looks: character and attribute, with every blank reduced to
+  // a space on its background (see presenter.cpp).
+  using Look = std::uint16_t;
+
+  void beginFullRepaint(const ScreenMemory& next, std::string& out);
+  void renderRow(const ScreenMemory& next, int row, std::string& out);
+  int eraseRun(const ScreenMemory& next, int row, int col, std::string& out);
+  void writeCell(int row, int col, Look look, std::string& out);
+  void placeCursor(const ScreenMemory& next, std::string& out);
+  std::optional<std::string> rewriteText(int row, int toCol) const;
+  std::string_view glyph(std::uint8_t code) const;
+  Look& shown(int row, int col);
+  Look shown(int row, int col) const;
+
+  PresenterOptions options_;
+  std::array<Look, kScreenCells> shown_{};  // what the terminal shows
+  SgrPen pen_;
+  TerminalCursor cursor_;
+  bool valid_ = false;
+};
+
+}  // namespace korvat

@@ -1,0 +1,14 @@
+// QATTR: a new attribute over a rectangle, the characters kept.
+#include "screen/cell_walk.h"
+#include "screen/direct_video.h"
+
+namespace korvat {
+
+void QATTR(ScreenMemory& screen, std::int16_t row, std::int16_t col, std::int16_t rows,
+           std::int16_t cols, std::int16_t attr) {
+  const std::uint8_t a = video::lowByte(attr);
+  video::forEachCell(row, col, rows, cols, video::kUnlimited, video::Revisit::No,
+                     [&](video::Offset cell, video::Offset) { video::attrByte(screen, cell) = a; });
+}
+
+}  // namespace korvat

@@ -1,0 +1,23 @@
+#pragma once
+// The cells a window saves: the window itself, widened by its shadow.
+
+#include "windows/int16_range.h"
+
+namespace korvat {
+
+struct ScreenRectangle {
+  int top = 0, left = 0, rows = 0, cols = 0;
+
+  int cells() const { return rows * cols; }
+  bool operator==(const ScreenRectangle&) const = default;
+  bool fits16() const { return fitsInt16(top) && fitsInt16(left) && fitsInt16(rows) && fitsInt16(cols); }
+};
+
+// Shadow 1 lies to the lower left, 2 to the lower right, two columns wide.
+constexpr ScreenRectangle savedRectangle(int row, int col, int height, int width, int shadow) {
+  if (shadow == 1) return {row, col - 2, height + 1, width + 2};
+  if (shadow == 2) return {row, col, height + 1, width + 2};
+  return {row, col, height, width};
+}
+
+}  // namespace korvat

@@ -1,0 +1,121 @@
+#include "support/output_controls.h"
+
+#include <array>
+#include <cstdint>
+#include <iomanip>
+#include <optional>
+#include <sstream>
+
+namespace korvat::e2e {
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::string_view kPlainFinals = "ABCDGHJKXm";
+constexpr std::array<std::string_view, 5> kPrivateModes = {"25", "1000", "1006", "1049", "2026"};
+// Longer than anything the presenter writes; an unterminated sequence stops here.
+constexpr std::size_t kLongestParameters = 16;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string visible(std::string_view bytes) {
+  std::ostringstream out;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      out << c;
+    } else {
+      out << "\\x" << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(b);
+    }
+  }
+  return out.str();
+}
+
+std::string offender(std::string_view output, std::size_t at, const std::string& what) {
+  const std::size_t from = at < 8 ? 0 : at - 8;
+  return what + " at byte " + std::to_string(at) + ": ..." +
+         visible(output.substr(from, 32)) + "...";
+}
+
+bool knownCsi(std::string_view params, char final) {
+  if (final == 'h' || final == 'l') {
+    if (params.empty() || params.front() != '?') return false;
+    params.remove_prefix(1);
+    for (std::string_view mode : kPrivateModes) {
+      if (params == mode) return true;
+    }
+    return false;
+  }
+  if (kPlainFinals.find(final) == std::string_view::npos) return false;
+  for (char c : params) {
+    if (!isDigit(c) && c != ';') return false;
+  }
+  return true;
+}
+
+// The length of the CSI at `at`, or none when it is not one of the presenter's.
+std::optional<std::size_t> csiLength(std::string_view output, std::size_t at) {
+  if (at + 1 >= output.size() || output[at + 1] != '[') return std::nullopt;
+  std::size_t end = at + 2;
+  while (end < output.size() && end - at - 2 <= kLongestParameters &&
+         (isDigit(output[end]) || output[end] == ';' || output[end] == '?')) {
+    ++end;
+  }
+  if (end >= output.size()) return std::nullopt;
+  const std::string_view params = output.substr(at + 2, end - at - 2);
+  if (!knownCsi(params, output[end])) return std::nullopt;
+  return end - at + 1;
+}
+
+// The code point of the UTF-8 character at `at` and its length; none when invalid.
+std::optional<std::pair<char32_t, std::size_t>> utf8At(std::string_view s, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(s[at]);
+  std::size_t length = 0;
+  char32_t cp = 0;
+  if (lead < 0x80) return std::pair<char32_t, std::size_t>{lead, 1};
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1FU;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0FU;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07U;
+  } else {
+    return std::nullopt;
+  }
+  if (at + length > s.size()) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto b = static_cast<unsigned char>(s[at + i]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (b & 0x3FU);
+  }
+  const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  return std::pair<char32_t, std::size_t>{cp, length};
+}
+
+}  // namespace
+
+std::string foreignControls(std::string_view output) {
+  std::size_t at = 0;
+  while (at < output.size()) {
+    if (output[at] == kEsc) {
+      const std::optional<std::size_t> length = csiLength(output, at);
+      if (!length) return offender(output, at, "an escape sequence not of the presenter's");
+      at += *length;
+      continue;
+    }
+    const auto decoded = utf8At(output, at);
+    if (!decoded) return offender(output, at, "a byte that is not UTF-8");
+    const char32_t cp = decoded->first;
+    const bool c0 = cp < 0x20 && cp != U'\r' && cp != U'\n';
+    if (c0 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) {
+      return offender(output, at, "a control character");
+    }
+    at += decoded->second;
+  }
+  return "";
+}
+
+}  // namespace korvat::e2e

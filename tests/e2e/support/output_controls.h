@@ -1,0 +1,17 @@
+#pragma once
+// A check of what a program wrote to its terminal: nothing in it may act on the
+// terminal but the presenter's own sequences.
+
+#include <string>
+#include <string_view>
+
+namespace korvat::e2e {
+
+// "" when the output is valid UTF-8 whose only controls are CR, LF and CSI
+// sequences of the presenter's kinds: cursor moves and positions (A B C D G H),
+// erases (J K X), SGR (m) with numeric parameters, and setting or resetting the
+// private modes it uses (?25, ?1000, ?1006, ?1049, ?2026). Otherwise the first
+// offender, its offset and the bytes around it.
+std::string foreignControls(std::string_view output);
+
+}  // namespace korvat::e2e

@@ -1,0 +1,226 @@
+#include "support/virtual_terminal.h"
+
+#include <cstdint>
+#include <iomanip>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+namespace korvat::e2e {
+
+namespace {
+
+// libvterm marks the right half of a double-width glyph with this.
+constexpr std::uint32_t kWideContinuation = 0xFFFFFFFFu;
+
+void appendUtf8(std::string& out, char32_t ch) {
+  auto byte = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
+  if (ch < 0x80) {
+    byte(ch);
+  } else if (ch < 0x800) {
+    byte(0xC0 | (ch >> 6));
+    byte(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    byte(0xE0 | (ch >> 12));
+    byte(0x80 | ((ch >> 6) & 0x3F));
+    byte(0x80 | (ch & 0x3F));
+  } else {
+    byte(0xF0 | (ch >> 18));
+    byte(0x80 | ((ch >> 12) & 0x3F));
+    byte(0x80 | ((ch >> 6) & 0x3F));
+    byte(0x80 | (ch & 0x3F));
+  }
+}
+
+int glyphCount(std::string_view utf8) {
+  int count = 0;
+  for (char c : utf8) {
+    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return count;
+}
+
+// libvterm 0.1.4 keeps palette colours as indices; only SGR 38;2 / 48;2 give RGB.
+int colourIndex(const VTermColor& colour, bool foreground) {
+  bool isDefault =
+      foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour);
+  if (isDefault) {
+    return ScreenCell::kDefaultColour;
+  }
+  return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : ScreenCell::kDirectColour;
+}
+
+void putColour(std::ostream& out, int colour) {
+  if (colour == ScreenCell::kDefaultColour) {
+    out << "default";
+  } else if (colour == ScreenCell::kDirectColour) {
+    out << "direct";
+  } else {
+    out << colour;
+  }
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const ScreenPos& pos) {
+  return out << "(" << pos.row << "," << pos.col << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const ScreenCell& cell) {
+  out << "U+" << std::hex << std::uppercase << std::setw(4) << std::setfill('0')
+      << static_cast<std::uint32_t>(cell.ch) << std::dec << std::setfill(' ') << " fg ";
+  putColour(out, cell.fg);
+  out << " bg ";
+  putColour(out, cell.bg);
+  out << (cell.bold ? " bold" : "") << (cell.blink ? " blink" : "")
+      << (cell.reverse ? " reverse" : "");
+  return out;
+}
+
+VirtualTerminal::VirtualTerminal(int rows, int cols) : vt_(vterm_new(rows, cols)) {
+  if (vt_ == nullptr) {
+    throw std::runtime_error("vterm_new failed");
+  }
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks table{};
+    table.settermprop = &VirtualTerminal::onTermProp;
+    table.bell = &VirtualTerminal::onBell;
+    return table;
+  }();
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &VirtualTerminal::onOutput, this);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+}
+
+VirtualTerminal::~VirtualTerminal() { vterm_free(vt_); }
+
+void VirtualTerminal::feed(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+std::string VirtualTerminal::takeReplies() { return std::exchange(replies_, {}); }
+
+void VirtualTerminal::resize(int rows, int cols) { vterm_set_size(vt_, rows, cols); }
+
+int VirtualTerminal::rows() const {
+  int rows = 0;
+  int cols = 0;
+  vterm_get_size(vt_, &rows, &cols);
+  return rows;
+}
+
+int VirtualTerminal::cols() const {
+  int rows = 0;
+  int cols = 0;
+  vterm_get_size(vt_, &rows, &cols);
+  return cols;
+}
+
+std::string VirtualTerminal::rowText(int row) const {
+  std::string text;
+  for (int col = 0; col < cols(); ++col) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, col}, &cell);
+    if (cell.chars[0] == kWideContinuation) {
+      continue;
+    }
+    if (cell.chars[0] == 0) {
+      text.push_back(' ');
+      continue;
+    }
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+      appendUtf8(text, cell.chars[i]);
+    }
+  }
+  return text;
+}
+
+std::vector<std::string> VirtualTerminal::lines() const {
+  std::vector<std::string> all;
+  for (int row = 1; row <= rows(); ++row) {
+    all.push_back(rowText(row));
+  }
+  return all;
+}
+
+bool VirtualTerminal::contains(std::string_view text) const { return find(text).has_value(); }
+
+std::optional<ScreenPos> VirtualTerminal::find(std::string_view text) const {
+  for (int row = 1; row <= rows(); ++row) {
+    std::string line = rowText(row);
+    std::size_t at = line.find(text);
+    if (at != std::string::npos) {
+      return ScreenPos{row, glyphCount(std::string_view(line).substr(0, at)) + 1};
+    }
+  }
+  return std::nullopt;
+}
+
+ScreenCell VirtualTerminal::cell(int row, int col) const {
+  VTermScreenCell raw{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &raw);
+  ScreenCell cell;
+  if (raw.chars[0] != 0 && raw.chars[0] != kWideContinuation) {
+    cell.ch = static_cast<char32_t>(raw.chars[0]);
+  }
+  cell.fg = colourIndex(raw.fg, true);
+  cell.bg = colourIndex(raw.bg, false);
+  cell.bold = raw.attrs.bold != 0;
+  cell.blink = raw.attrs.blink != 0;
+  cell.reverse = raw.attrs.reverse != 0;
+  return cell;
+}
+
+ScreenPos VirtualTerminal::cursorPos() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return {pos.row + 1, pos.col + 1};
+}
+
+std::string VirtualTerminal::dump() const {
+  std::ostringstream out;
+  out << "screen " << rows() << "x" << cols() << ", cursor " << cursorPos()
+      << (cursorVisible_ ? " shown" : " hidden") << (altScreen_ ? ", alternate screen" : "")
+      << (titleEverSet_ ? ", title \"" + title_ + "\"" : "") << "\n";
+  for (int row = 1; row <= rows(); ++row) {
+    out << std::setw(2) << row << "|" << rowText(row) << "|\n";
+  }
+  return out.str();
+}
+
+int VirtualTerminal::onTermProp(VTermProp prop, VTermValue* value, void* self) {
+  auto& term = *static_cast<VirtualTerminal*>(self);
+  switch (prop) {
+    case VTERM_PROP_CURSORVISIBLE:
+      term.cursorVisible_ = value->boolean != 0;
+      break;
+    case VTERM_PROP_ALTSCREEN:
+      term.altScreen_ = value->boolean != 0;
+      break;
+    case VTERM_PROP_TITLE:
+      term.title_ = value->string != nullptr ? value->string : "";
+      term.titleEverSet_ = true;
+      break;
+    case VTERM_PROP_MOUSE:
+      term.mouseMode_ = value->number;
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+int VirtualTerminal::onBell(void* self) {
+  ++static_cast<VirtualTerminal*>(self)->bellCount_;
+  return 1;
+}
+
+void VirtualTerminal::onOutput(const char* bytes, std::size_t size, void* self) {
+  static_cast<VirtualTerminal*>(self)->replies_.append(bytes, size);
+}
+
+}  // namespace korvat::e2e

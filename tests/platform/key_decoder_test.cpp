@@ -1,0 +1,412 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace korvat {
+namespace {
+
+using std::chrono::milliseconds;
+using namespace std::string_literals;
+
+constexpr Instant kStart = std::chrono::seconds(100);
+
+Instant at(int ms) { return kStart + milliseconds(ms); }
+
+Key ext(std::uint8_t scanCode) { return Key::extended(scanCode); }
+Key fKey(int n) {
+  if (n == 11) return ext(scan::kF11);
+  if (n == 12) return ext(scan::kF12);
+  return ext(static_cast<std::uint8_t>(scan::kF1 + n - 1));
+}
+Key mouse(Key::Kind kind, std::uint8_t row, std::uint8_t col) { return Key{kind, 0, row, col}; }
+
+const Key kUp = ext(scan::kUp), kDown = ext(scan::kDown), kLeft = ext(scan::kLeft),
+          kRight = ext(scan::kRight), kHome = ext(scan::kHome), kEnd = ext(scan::kEnd),
+          kPgUp = ext(scan::kPgUp), kPgDn = ext(scan::kPgDn), kIns = ext(scan::kIns),
+          kDel = ext(scan::kDel), kEscKey = Key::ch(27), kEnter = Key::ch(13);
+
+std::string describe(const Key& k) {
+  auto cell = [&] { return "(" + std::to_string(k.row) + "," + std::to_string(k.col) + ")"; };
+  switch (k.kind) {
+    case Key::Kind::Char:
+      if (k.code > 32 && k.code < 127) return std::string(1, static_cast<char>(k.code));
+      return "ch" + std::to_string(k.code);
+    case Key::Kind::Extended: return "ext" + std::to_string(k.code);
+    case Key::Kind::MouseClick: return "click" + cell();
+    case Key::Kind::MouseWheelUp: return "wheelUp" + cell();
+    case Key::Kind::MouseWheelDown: return "wheelDown" + cell();
+  }
+  return "?";
+}
+
+std::string describe(const std::vector<Key>& keys) {
+  std::string s;
+  for (const Key& k : keys) s += (s.empty() ? "" : " ") + describe(k);
+  return s;
+}
+
+std::string printable(const std::string& bytes) {
+  std::string s;
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b == 27) s += "ESC ";
+    else if (b >= 32 && b < 127) s += c;
+    else s += "\\x" + std::to_string(b) + " ";
+  }
+  return s;
+}
+
+// Everything in one read, then time enough for a held Esc to come out.
+std::vector<Key> decode(const std::string& bytes, bool mouseOn = false) {
+  KeyDecoder d;
+  d.setMouse(mouseOn);
+  std::vector<Key> out;
+  d.feed(bytes, at(0), out);
+  d.expire(at(1000), out);
+  return out;
+}
+
+struct Case {
+  std::string input;
+  std::vector<Key> expected;
+};
+
+void expectAll(const std::vector<Case>& cases, bool mouseOn = false) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(printable(c.input));
+    EXPECT_EQ(describe(decode(c.input, mouseOn)), describe(c.expected));
+  }
+}
+
+// Every key in every form a terminal sends it in.
+struct Form {
+  std::string bytes;
+  Key key;
+  bool takesModifier = true;  // xterm puts ;m (CSI) or m (SS3) before the final byte
+};
+
+const std::vector<Form> kForms = {
+    // CSI letters (xterm normal cursor mode, VT100 and most others)
+    {"\x1b[A", kUp}, {"\x1b[B", kDown}, {"\x1b[C", kRight}, {"\x1b[D", kLeft},
+    {"\x1b[H", kHome}, {"\x1b[F", kEnd},
+    // SS3 letters (application cursor mode)
+    {"\x1bOA", kUp}, {"\x1bOB", kDown}, {"\x1bOC", kRight}, {"\x1bOD", kLeft},
+    {"\x1bOH", kHome}, {"\x1bOF", kEnd},
+    // VT220 editing keys
+    {"\x1b[1~", kHome}, {"\x1b[2~", kIns}, {"\x1b[3~", kDel}, {"\x1b[4~", kEnd},
+    {"\x1b[5~", kPgUp}, {"\x1b[6~", kPgDn}, {"\x1b[7~", kHome}, {"\x1b[8~", kEnd},
+    // Function keys: SS3 and CSI P-S, VT220 numbers
+    {"\x1bOP", fKey(1)}, {"\x1bOQ", fKey(2)}, {"\x1bOR", fKey(3)}, {"\x1bOS", fKey(4)},
+    {"\x1b[P", fKey(1)}, {"\x1b[Q", fKey(2)}, {"\x1b[R", fKey(3)}, {"\x1b[S", fKey(4)},
+    {"\x1b[11~", fKey(1)}, {"\x1b[12~", fKey(2)}, {"\x1b[13~", fKey(3)},
+    {"\x1b[14~", fKey(4)}, {"\x1b[15~", fKey(5)}, {"\x1b[17~", fKey(6)},
+    {"\x1b[18~", fKey(7)}, {"\x1b[19~", fKey(8)}, {"\x1b[20~", fKey(9)},
+    {"\x1b[21~", fKey(10)}, {"\x1b[23~", fKey(11)}, {"\x1b[24~", fKey(12)},
+    // Linux console F1-F5
+    {"\x1b[[A", fKey(1), false}, {"\x1b[[B", fKey(2), false}, {"\x1b[[C", fKey(3), false},
+    {"\x1b[[D", fKey(4), false}, {"\x1b[[E", fKey(5), false},
+    // rxvt: Shift arrows, Ctrl arrows, Ctrl and Ctrl+Shift editing keys
+    {"\x1b[a", kUp, false}, {"\x1b[d", kLeft, false}, {"\x1bOb", kDown, false},
+    {"\x1bOc", kRight, false}, {"\x1b[5^", kPgUp, false}, {"\x1b[3@", kDel, false},
+    // Modifier forms written out, beside the ones made below
+    {"\x1b[1;5A", kUp, false}, {"\x1b[5;3~", kPgUp, false}, {"\x1bO5A", kUp, false},
+    {"\x1b[1;2P", fKey(1), false}, {"\x1b[15;2~", fKey(5), false},
+    {"\x1b[24;8~", fKey(12), false}, {"\x1bO2S", fKey(4), false},
+    // kitty's sub-parameters
+    {"\x1b[1;5:1A", kUp, false}, {"\x1b[3;1:3~", kDel, false},
+};
+
+// Shift (2) to Ctrl+Alt+Shift (8), placed as xterm places it.
+std::string withModifier(const std::string& bytes, int mod) {
+  std::string m = std::to_string(mod);
+  std::string head = bytes.substr(0, bytes.size() - 1), final = bytes.substr(bytes.size() - 1);
+  if (bytes[1] == 'O') return head + m + final;
+  if (final == "~") return head + ";" + m + final;
+  return head + "1;" + m + final;
+}
+
+TEST(KeyDecoderTest, EveryKeyInEveryTerminalForm) {
+  for (const Form& f : kForms) {
+    SCOPED_TRACE(printable(f.bytes));
+    EXPECT_EQ(describe(decode(f.bytes)), describe(f.key));
+    if (!f.takesModifier) continue;
+    for (int mod = 2; mod <= 8; ++mod) {
+      std::string bytes = withModifier(f.bytes, mod);
+      SCOPED_TRACE(printable(bytes));
+      EXPECT_EQ(describe(decode(bytes)), describe(f.key));
+    }
+  }
+}
+
+TEST(KeyDecoderTest, SequencesArrivingInPiecesAreOneKey) {
+  for (const Form& f : kForms) {
+    SCOPED_TRACE(printable(f.bytes));
+    // Byte by byte, 5 ms apart.
+    KeyDecoder d;
+    std::vector<Key> out;
+    int ms = 0;
+    for (char c : f.bytes) d.feed(std::string(1, c), at(ms += 5), out);
+    d.expire(at(1000), out);
+    EXPECT_EQ(describe(out), describe(f.key));
+    // Cut once at every place, with a key on each side in the same reads.
+    for (std::size_t cut = 1; cut < f.bytes.size(); ++cut) {
+      KeyDecoder d2;
+      std::vector<Key> out2;
+      d2.feed("a" + f.bytes.substr(0, cut), at(0), out2);
+      d2.feed(f.bytes.substr(cut) + "b", at(19), out2);
+      EXPECT_EQ(describe(out2), "a " + describe(f.key) + " b") << "cut at " << cut;
+    }
+  }
+}
+
+TEST(KeyDecoderTest, PlainBytes) {
+  expectAll({
+      {"aZ~ 0", {Key::ch('a'), Key::ch('Z'), Key::ch('~'), Key::ch(' '), Key::ch('0')}},
+      {"\r", {kEnter}},
+      {"\n", {kEnter}},
+      {"\r\n", {kEnter}},  // a pasted line ending is one Enter
+      {"a\r\nb\r\n", {Key::ch('a'), kEnter, Key::ch('b'), kEnter}},
+      {"\n\r", {kEnter, kEnter}},
+      {"\r\r\n", {kEnter, kEnter}},
+      {"\r\n\n", {kEnter, kEnter}},
+      {"\x7f", {Key::ch(8)}},
+      {"\b", {Key::ch(8)}},
+      {"\t", {Key::ch(9)}},
+      {"\x03", {Key::ch(3)}},
+      {"\x01\x1a", {Key::ch(1), Key::ch(26)}},
+      {"\x1c\x1d\x1e\x1f", {Key::ch(28), Key::ch(29), Key::ch(30), Key::ch(31)}},
+      {"a\0b"s, {Key::ch('a'), Key::ch('b')}},
+  });
+}
+
+TEST(KeyDecoderTest, Utf8BecomesCodePage437) {
+  expectAll({
+      {"\xc3\xa9", {Key::ch(130)}},          // é
+      {"\xc3\xa4", {Key::ch(132)}},          // ä
+      {"\xc2\xbd", {Key::ch(171)}},          // ½
+      {"\xe2\x94\x80", {Key::ch(196)}},      // ─
+      {"\xc2\xa0", {Key::ch(255)}},          // no-break space
+      {"a\xc3\xa9" "b", {Key::ch('a'), Key::ch(130), Key::ch('b')}},
+      {"\xf0\x9f\x98\x80" "a", {Key::ch('a')}},  // an emoji the code page lacks
+      {"\xe2\x98\xba", {}},  // ☺ is code 1: a glyph must not become Ctrl+A
+      {"\xe2\x99\xaa", {}},  // ♪ is 13: not Enter
+      {"\xe2\x8c\x82", {}},  // ⌂ is 127: not Backspace
+      {"\xc0\xaf" "a", {Key::ch('a')}},                   // overlong
+      {"\xe0\x83\xa9" "a", {Key::ch('a')}},               // é, overlong
+      {"\xf0\x80\x83\xa9" "a", {Key::ch('a')}},           // é, overlong
+      {"\xed\xa0\x80" "a", {Key::ch('a')}},               // surrogate
+      {"\xf4\x90\x80\x80" "a", {Key::ch('a')}},           // past U+10FFFF
+      {"\xf5\x80\x80\x80\xff\xfe" "a", {Key::ch('a')}},   // never lead bytes
+      {"\x80\xbf" "a", {Key::ch('a')}},                   // stray continuations
+      {"\xc3" "a", {Key::ch('a')}},                       // cut short by ASCII
+      {"\xe2\x94\r", {kEnter}},                           // cut short by a control
+      {"\xc3\x1b[A", {kUp}},                              // cut short by a sequence
+      {"\xc3\xc3\xa9", {Key::ch(130)}},                   // cut short by a new lead
+  });
+}
+
+TEST(KeyDecoderTest, EscBesideOtherInput) {
+  expectAll({
+      {"\x1b", {kEscKey}},
+      {"\x1b\x1b", {kEscKey, kEscKey}},
+      {"\x1b\x1b[A", {kEscKey, kUp}},
+      {"\x1b[A\x1b", {kUp, kEscKey}},
+      {"\x1b" "a", {kEscKey, Key::ch('a')}},  // Alt+a
+      {"\x1b\r", {kEscKey, kEnter}},
+      {"\x1b\x7f", {kEscKey, Key::ch(8)}},
+      {"\x1b\xc3\xa9", {kEscKey, Key::ch(130)}},
+      {"\x1b[", {}},  // half a sequence is dropped, not an Esc
+      {"\x1bO", {}},
+      {"\x1b[1;5", {}},
+      {"\x1b[[", {}},
+      {"\x1b[1\rx", {kEnter, Key::ch('x')}},   // a control byte breaks a sequence
+      {"\x1b[1\x1b[B", {kDown}},                // so does a new ESC
+      {"\x1bO\x1bOB", {kDown}},
+      {"\x1b[[\x03", {Key::ch(3)}},
+      {"\x1b]title\x1b[A", {kUp}},              // an ESC that is not ST ends a string
+  });
+}
+
+TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
+  const std::string longCsi = "\x1b[" + std::string(1000, '1') + "A";
+  const std::string longSs3 = "\x1bO" + std::string(200, '5') + "A";
+  const std::string longOsc = "\x1b]52;c;" + std::string(100000, 'Q') + "\x07";
+  const std::vector<std::string> unknown = {
+      "\x1b[99~", "\x1b[?1;2c", "\x1b[>0;276;0c", "\x1b]0;title\x07",
+      "\x1b]0;title\x1b\\", "\x1bP1$r0m\x1b\\", "\x1b_hello\x1b\\", "\x1b^pm\x07",
+      "\x1b[12;40R",      // a cursor position report, not Shift+F3
+      "\x1b[I", "\x1b[O",  // focus in and out
+      "\x1b[Z", "\x1b[E", "\x1b[G", "\x1b[97;5u", "\x1b[27;5;13~", "\x1b[1 q",
+      "\x1b[!A", "\x1b[1!2A", "\x1b[1<A", "\x1b[?1A", "\x1b[5a", "\x1b[[F", "\x1b[~",
+      "\x1bOz", "\x1bOE", "\x1b[M !!", "\x1b[M\xff\xc3\xa9",  // X10 mouse, any bytes
+      "\x1b[<0;10;5M",  // mouse while it is off
+      longCsi, longSs3, longOsc,
+  };
+  for (const std::string& seq : unknown) {
+    SCOPED_TRACE(printable(seq.substr(0, 24)));
+    EXPECT_EQ(describe(decode(seq + "x")), "x");
+  }
+}
+
+TEST(KeyDecoderTest, BracketedPasteMarkersAreDropped) {
+  expectAll({
+      {"\x1b[200~hi\r\nw\xc3\xb6rld\x1b[201~",
+       {Key::ch('h'), Key::ch('i'), kEnter, Key::ch('w'), Key::ch(148), Key::ch('r'),
+        Key::ch('l'), Key::ch('d')}},
+      {"\x1b[200~\x1b[A\x1b[201~", {kUp}},
+  });
+}
+
+TEST(KeyDecoderTest, MouseReportsWhenOn) {
+  using K = Key::Kind;
+  expectAll(
+      {
+          {"\x1b[<0;10;5M", {mouse(K::MouseClick, 5, 10)}},
+          {"\x1b[<0;10;5m", {}},  // release
+          {"\x1b[<64;3;4M", {mouse(K::MouseWheelUp, 4, 3)}},
+          {"\x1b[<65;3;4M", {mouse(K::MouseWheelDown, 4, 3)}},
+          {"\x1b[<16;3;4M", {mouse(K::MouseClick, 4, 3)}},  // Ctrl+click is a click
+          {"\x1b[<80;3;4M", {mouse(K::MouseWheelUp, 4, 3)}},
+          {"\x1b[<1;3;4M\x1b[<2;3;4M", {}},  // middle and right buttons
+          {"\x1b[<32;3;4M\x1b[<35;3;4M", {}},  // drag and motion
+          {"\x1b[<0;300;0M", {mouse(K::MouseClick, 1, 255)}},
+          {"\x1b[<0;99999999999;7M", {mouse(K::MouseClick, 7, 255)}},
+          {"\x1b[<0;5M\x1b[<0;1;2;3M\x1b[<0;1;2~", {}},  // wrong shapes
+          {"\x1b[M !!x", {Key::ch('x')}},
+          {"a\x1b[<0;2;3Mb", {Key::ch('a'), mouse(K::MouseClick, 3, 2), Key::ch('b')}},
+      },
+      true);
+}
+
+TEST(KeyDecoderTest, MouseReportsWhenOffAreDropped) {
+  expectAll({{"\x1b[<0;10;5Ma\x1b[<64;3;4M\x1b[<65;3;4Mb", {Key::ch('a'), Key::ch('b')}}});
+}
+
+TEST(KeyDecoderTest, LoneEscComesOutWhenTheTimeoutPasses) {
+  KeyDecoder d;
+  std::vector<Key> out;
+  EXPECT_EQ(d.deadline(), std::nullopt);
+  d.feed("\x1b", at(0), out);
+  EXPECT_EQ(d.deadline(), at(20));
+  d.expire(at(19), out);
+  EXPECT_TRUE(out.empty());
+  d.expire(at(20), out);
+  EXPECT_EQ(describe(out), describe(kEscKey));
+  EXPECT_EQ(d.deadline(), std::nullopt);
+}
+
+// Reads at given times; at the end, time enough for anything held to come out.
+struct TimedCase {
+  std::string name;
+  std::vector<std::pair<int, std::string>> reads;  // ms, bytes
+  std::vector<Key> expected;
+};
+
+TEST(KeyDecoderTest, ReadsAtDifferentTimes) {
+  const std::vector<TimedCase> cases = {
+      {"sequence within the timeout", {{0, "\x1b"}, {19, "[A"}}, {kUp}},
+      {"Esc after the timeout", {{0, "\x1b"}, {20, "[A"}}, {kEscKey, Key::ch('['), Key::ch('A')}},
+      {"Esc then a late key", {{0, "\x1b"}, {25, "a"}}, {kEscKey, Key::ch('a')}},
+      {"CSI cut off by the timeout", {{0, "\x1b["}, {25, "Ab"}}, {Key::ch('A'), Key::ch('b')}},
+      {"each byte restarts the wait",
+       {{0, "\x1b"}, {15, "["}, {30, "1"}, {45, ";5"}, {60, "A"}}, {kUp}},
+      {"two Escs", {{0, "\x1b"}, {5, "\x1b"}}, {kEscKey, kEscKey}},
+      {"CR and LF in two reads", {{0, "\r"}, {1, "\n"}}, {kEnter, kEnter}},
+      {"UTF-8 in two reads", {{0, "\xc3"}, {5, "\xa9"}}, {Key::ch(130)}},
+      {"UTF-8 in three reads", {{0, "\xe2"}, {5, "\x94"}, {10, "\x80"}}, {Key::ch(196)}},
+      {"UTF-8 cut off by the timeout", {{0, "\xc3"}, {25, "\xa9" "a"}}, {Key::ch('a')}},
+      {"string in two reads", {{0, "\x1b]0;ti"}, {5, "tle\x07x"}}, {Key::ch('x')}},
+      {"paste markers in pieces",
+       {{0, "\x1b[20"}, {1, "0~ab\x1b[2"}, {2, "01~"}}, {Key::ch('a'), Key::ch('b')}},
+      {"mouse report in pieces", {{0, "\x1b[<6"}, {1, "4;1"}, {2, ";1M"}}, {}},
+  };
+  for (const TimedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder d;
+    std::vector<Key> out;
+    for (const auto& [ms, bytes] : c.reads) d.feed(bytes, at(ms), out);
+    d.expire(at(1000), out);
+    EXPECT_EQ(describe(out), describe(c.expected));
+  }
+}
+
+TEST(KeyDecoderTest, HeldStateIsResolvedBeforeALateRead) {
+  KeyDecoder d;
+  std::vector<Key> out;
+  d.feed("\x1b", at(0), out);
+  d.feed("\x1b[B", at(40), out);  // the first ESC was long alone
+  EXPECT_EQ(describe(out), describe(std::vector<Key>{kEscKey, kDown}));
+  EXPECT_EQ(d.deadline(), std::nullopt);
+}
+
+bool allowedKey(const Key& k, bool mouseOn) {
+  static const std::vector<std::uint8_t> kScans = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71,
+                                                   72, 73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
+  switch (k.kind) {
+    case Key::Kind::Char: return k.code != 0 && k.code != 10 && k.code != 127;
+    case Key::Kind::Extended:
+      return std::find(kScans.begin(), kScans.end(), k.code) != kScans.end();
+    default: return mouseOn && k.code == 0 && k.row >= 1 && k.col >= 1;
+  }
+}
+
+// Bytes that make sequences likely, mixed with anything at all.
+std::string randomBytes(std::mt19937& rng, std::size_t n) {
+  static const std::string kPieces = "\x1b\x1b\x1b[[O;;1234567~ABPRM<mq]\\\x07\xc3\xa9\xe2\x94\xf0\x9f\r\n";
+  std::string s(n, '\0');
+  for (char& c : s) {
+    c = rng() % 2 ? kPieces[rng() % kPieces.size()] : static_cast<char>(rng() % 256);
+  }
+  return s;
+}
+
+TEST(KeyDecoderTest, RandomInputGivesOnlyValidKeys) {
+  std::mt19937 rng(12345);
+  KeyDecoder d;
+  std::vector<Key> out;
+  int ms = 0;
+  for (int i = 0; i < 20000; ++i) {
+    bool mouseOn = rng() % 2 == 0;
+    d.setMouse(mouseOn);
+    std::string bytes = randomBytes(rng, rng() % 24);
+    ms += static_cast<int>(rng() % 30);
+    out.clear();
+    d.feed(bytes, at(ms), out);
+    SCOPED_TRACE(printable(bytes));
+    ASSERT_LE(out.size(), bytes.size() + 1);
+    for (const Key& k : out) ASSERT_TRUE(allowedKey(k, mouseOn)) << describe(k);
+    // Nothing older than the timeout survives a read, nor waits longer than it.
+    if (auto dl = d.deadline()) {
+      ASSERT_GT(*dl, at(ms));
+      ASSERT_LE(*dl, at(ms) + kEscTimeout);
+    }
+  }
+  // Whatever state it was left in, it comes back to decoding keys.
+  out.clear();
+  d.expire(at(ms) + kEscTimeout, out);
+  EXPECT_EQ(d.deadline(), std::nullopt);
+  out.clear();
+  d.feed("\x1b[Ax", at(ms + 100), out);
+  EXPECT_EQ(describe(out), describe(std::vector<Key>{kUp, Key::ch('x')}));
+}
+
+TEST(KeyDecoderTest, OneMebibyteOfRandomBytesInOneRead) {
+  std::mt19937 rng(777);
+  std::string bytes = randomBytes(rng, 1 << 20);
+  KeyDecoder d;
+  d.setMouse(true);
+  std::vector<Key> out;
+  d.feed(bytes, at(0), out);
+  d.expire(at(1000), out);
+  ASSERT_LE(out.size(), bytes.size() + 1);
+  for (const Key& k : out) ASSERT_TRUE(allowedKey(k, true)) << describe(k);
+  EXPECT_EQ(d.deadline(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace korvat

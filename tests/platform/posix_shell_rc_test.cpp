@@ -1,0 +1,106 @@
+// The start-up files behind EXIT at the interactive interpreter, run by real
+// shells: the user's own file is read first, then EXIT leaves like exit.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "platform/posix/shell_rc.h"
+#include "posix_test_support.h"
+
+namespace korvat {
+namespace {
+
+using posix_test::exists;
+using posix_test::readFile;
+using posix_test::TempDir;
+using posix_test::writeFile;
+
+// Runs `line` with /bin/sh, detached from any terminal so an interactive
+// shell under test cannot take the one the tests run in.
+int exitStatusOf(const std::string& line) {
+  const int status = std::system(("setsid -w /bin/sh -c " + shellQuote(line) + " </dev/null").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PosixShellRc, QuotedWordsExpandToThemselves) {
+  const std::string texts[] = {"plain", "with space", "it's", "'", "$HOME `x` \"q\" \\", ""};
+  TempDir dir;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(exitStatusOf("printf %s " + shellQuote(text) + " > " + shellQuote(dir / "out")), 0);
+    EXPECT_EQ(readFile(dir / "out"), text);
+  }
+}
+
+TEST(PosixShellRc, TellsTheFamilyByTheProgramName) {
+  const struct {
+    const char* path;
+    ShellFamily family;
+  } cases[] = {
+      {"/bin/bash", ShellFamily::Bash},       {"bash", ShellFamily::Bash},
+      {"/bin/sh", ShellFamily::EnvFile},      {"/usr/bin/dash", ShellFamily::EnvFile},
+      {"/bin/mksh", ShellFamily::EnvFile},    {"/bin/busybox", ShellFamily::EnvFile},
+      {"/usr/bin/zsh", ShellFamily::Zsh},     {"/usr/bin/fish", ShellFamily::Other},
+      {"/bin/tcsh", ShellFamily::Other},      {"/opt/bash/bin/zsh", ShellFamily::Zsh},
+      {"/home/u/sh-tools/fish", ShellFamily::Other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(shellFamily(c.path), c.family);
+  }
+}
+
+TEST(PosixShellRc, DashReadsTheUsersEnvThenExitLeaves) {
+  TempDir dir;
+  const std::string userRc = dir / "user's rc";
+  writeFile(userRc, "printf '%s' \"$ENV\" > " + shellQuote(dir / "seen-env") + "\n");
+  writeFile(dir / "rc", envRcText(userRc, ""));
+  EXPECT_EQ(exitStatusOf("printf 'EXIT 7\\n' | ENV=" + shellQuote(dir / "rc") + " dash -i 2>/dev/null"),
+            7);
+  EXPECT_EQ(readFile(dir / "seen-env"), userRc);  // ENV was the user's again
+}
+
+TEST(PosixShellRc, WithoutAUserEnvTheShellsOwnDefaultIsRead) {
+  TempDir dir;
+  writeFile(dir / ".mkshrc", ": > " + shellQuote(dir / "read") + "\n");
+  writeFile(dir / "rc", envRcText(std::nullopt, defaultEnvFile("/bin/mksh")));
+  EXPECT_EQ(exitStatusOf("printf 'EXIT 5\\n' | HOME=" + shellQuote(dir.path()) +
+                         " ENV=" + shellQuote(dir / "rc") + " dash -i 2>/dev/null"),
+            5);
+  EXPECT_TRUE(exists(dir / "read"));
+  EXPECT_EQ(defaultEnvFile("/bin/dash"), "");
+}
+
+TEST(PosixShellRc, BashReadsTheUsersBashrcThenExitLeaves) {
+  TempDir dir;
+  writeFile(dir / ".bashrc", ": > " + shellQuote(dir / "read") + "\n");
+  writeFile(dir / "rc", bashRcText());
+  EXPECT_EQ(exitStatusOf("printf 'EXIT 9\\n' | HOME=" + shellQuote(dir.path()) +
+                         " bash --rcfile " + shellQuote(dir / "rc") + " -i 2>/dev/null"),
+            9);
+  EXPECT_TRUE(exists(dir / "read"));
+}
+
+// zsh itself may be missing; its files are plain sh, so sh reads them in
+// zsh's order (.zshenv, then .zshrc) and shows where ZDOTDIR ends up.
+TEST(PosixShellRc, ZshFilesFollowTheUsersZdotdirEvenWhenTheirZshenvMovesIt) {
+  TempDir home;
+  TempDir own;
+  std::filesystem::create_directory(home / "conf dir");
+  writeFile(home / ".zshenv", "ZDOTDIR=" + shellQuote(home / "conf dir") + "\n");
+  writeFile(home / "conf dir/.zshrc", ": > " + shellQuote(home / "read") + "\n");
+  writeFile(own / ".zshenv", zshEnvText(home.path(), own.path()));
+  writeFile(own / ".zshrc", zshRcText());
+  const std::string script = "ZDOTDIR=" + shellQuote(own.path()) + "; . \"$ZDOTDIR/.zshenv\"; " +
+                             "[ \"$ZDOTDIR\" = " + shellQuote(own.path()) + " ] || exit 1; " +
+                             ". \"$ZDOTDIR/.zshrc\"; " + "[ \"$ZDOTDIR\" = " +
+                             shellQuote(home / "conf dir") + " ] || exit 2; " +
+                             "alias EXIT >/dev/null || exit 3; exit 0";
+  EXPECT_EQ(exitStatusOf(script), 0);
+  EXPECT_TRUE(exists(home / "read"));
+}
+
+}  // namespace
+}  // namespace korvat

@@ -1,0 +1,554 @@
+#include "platform/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/screen_memory.h"
+#include "support/ansi_screen.h"
+
+namespace korvat {
+namespace {
+
+const std::string kBegin = "\x1b[?2026h";
+const std::string kEnd = "\x1b[?2026l";
+
+// CGA colour -> ANSI colour index, by name: blue 1 is ANSI 4, red 4 is ANSI 1,
+// brown 6 is yellow 3, and the bright ones the same eight higher.
+constexpr std::array<int, 16> kAnsiOfCga = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+bool isBlank(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
+
+char32_t shownGlyph(std::uint8_t code) { return isBlank(code) ? U' ' : cp437ToUnicode(code); }
+
+std::string cellName(int row, int col) {
+  return "(" + std::to_string(row) + "," + std::to_string(col) + ")";
+}
+
+// Whether the terminal shows `screen`: every glyph, every background, and the
+// foreground and blink wherever they can be seen; and the cursor.
+::testing::AssertionResult showsScreen(const AnsiScreen& terminal, const ScreenMemory& screen) {
+  std::string wrong;
+  int mismatches = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const std::uint8_t code = screen.ch(row, col);
+      const std::uint8_t attr = screen.attr(row, col);
+      const AnsiCell& got = terminal.cell(row, col);
+      bool same = got.glyph == shownGlyph(code) && got.bg == kAnsiOfCga[(attr >> 4) & 7];
+      if (!isBlank(code)) same = same && got.fg == kAnsiOfCga[attr & 15] && got.blink == ((attr & 0x80) != 0);
+      if (!same && ++mismatches <= 5) {
+        wrong += " " + cellName(row, col) + " code " + std::to_string(code) + " attr " +
+                 std::to_string(attr) + " shows glyph " + std::to_string(static_cast<std::uint32_t>(got.glyph)) +
+                 " fg " + std::to_string(got.fg) + " bg " + std::to_string(got.bg) +
+                 (got.blink ? " blinking;" : ";");
+      }
+    }
+  }
+  const int row = std::clamp(screen.cursorRow, 1, kScreenRows);
+  const int col = std::clamp(screen.cursorCol, 1, kScreenCols);
+  if (terminal.cursorRow() != row || terminal.cursorCol() != col) {
+    wrong += " cursor at " + cellName(terminal.cursorRow(), terminal.cursorCol()) + ", wanted " + cellName(row, col);
+  }
+  if (!terminal.cursorVisible()) wrong += " cursor hidden";
+  if (wrong.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << mismatches << " cells wrong:" << wrong;
+}
+
+::testing::AssertionResult wellFormed(const AnsiScreen& terminal) {
+  if (terminal.faults().empty() && !terminal.inSynchronizedOutput()) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure();
+  if (terminal.inSynchronizedOutput()) failure << " synchronized output left open;";
+  for (const std::string& f : terminal.faults()) failure << " " << f << ";";
+  return failure;
+}
+
+// The frame without its synchronized-output wrapper; fails when it has none.
+std::string body(const std::string& frame) {
+  const bool wrapped = frame.size() >= kBegin.size() + kEnd.size() && frame.starts_with(kBegin) &&
+                       frame.ends_with(kEnd);
+  EXPECT_TRUE(wrapped) << "frame not wrapped in synchronized output";
+  if (!wrapped) return frame;
+  return frame.substr(kBegin.size(), frame.size() - kBegin.size() - kEnd.size());
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// The frame with ESC spelt out, for failure messages.
+std::string readable(const std::string& frame) {
+  std::string text;
+  for (char c : frame) {
+    if (c == '\x1b') {
+      text += "\\e";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// Every SGR sequence in the frame, in order.
+std::vector<std::string> sgrSequences(const std::string& frame) {
+  std::vector<std::string> found;
+  for (auto at = frame.find("\x1b["); at != std::string::npos; at = frame.find("\x1b[", at + 1)) {
+    const auto end = frame.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && frame[end] == 'm') found.push_back(frame.substr(at, end + 1 - at));
+  }
+  return found;
+}
+
+ScreenMemory filled(std::uint8_t code, std::uint8_t attr) {
+  ScreenMemory screen;
+  for (std::size_t i = 0; i < screen.bytes.size(); i += 2) {
+    screen.bytes[i] = code;
+    screen.bytes[i + 1] = attr;
+  }
+  return screen;
+}
+
+void fillRect(ScreenMemory& screen, int top, int left, int bottom, int right, std::uint8_t code,
+              std::uint8_t attr) {
+  for (int row = top; row <= bottom; ++row) {
+    for (int col = left; col <= right; ++col) {
+      screen.ch(row, col) = code;
+      screen.attr(row, col) = attr;
+    }
+  }
+}
+
+void putText(ScreenMemory& screen, int row, int col, const std::string& text, std::uint8_t attr) {
+  for (char c : text) {
+    screen.ch(row, col) = static_cast<std::uint8_t>(c);
+    screen.attr(row, col++) = attr;
+  }
+}
+
+// A desktop with a framed window on it, like the program's menus.
+ScreenMemory menuScreen() {
+  ScreenMemory screen = filled(32, 0xF0);
+  fillRect(screen, 5, 20, 15, 60, 32, 0x1F);
+  fillRect(screen, 5, 20, 5, 60, 205, 0x1F);
+  fillRect(screen, 15, 20, 15, 60, 205, 0x1F);
+  fillRect(screen, 5, 20, 15, 20, 186, 0x1F);
+  fillRect(screen, 5, 60, 15, 60, 186, 0x1F);
+  screen.ch(5, 20) = 201;
+  screen.ch(5, 60) = 187;
+  screen.ch(15, 20) = 200;
+  screen.ch(15, 60) = 188;
+  putText(screen, 7, 23, "Interpolation", 0x1F);
+  putText(screen, 8, 23, "Exit to the command shell", 0x1F);
+  screen.cursorRow = 7;
+  screen.cursorCol = 23;
+  return screen;
+}
+
+std::uint8_t randomByte(std::mt19937& rng) {
+  return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(rng));
+}
+
+int randomIn(std::mt19937& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+
+ScreenMemory randomScreen(std::mt19937& rng) {
+  ScreenMemory screen;
+  for (auto& byte : screen.bytes) byte = randomByte(rng);
+  screen.cursorRow = randomIn(rng, 1, kScreenRows);
+  screen.cursorCol = randomIn(rng, 1, kScreenCols);
+  return screen;
+}
+
+// Leaves text, colours, a hidden cursor and a stray pen on the terminal, as
+// another program or a resize would.
+void scramble(AnsiScreen& terminal, std::mt19937& rng) {
+  std::string junk = "\x1b[?25l";
+  for (int i = 0; i < 40; ++i) {
+    junk += "\x1b[" + std::to_string(randomIn(rng, 1, 25)) + ";" + std::to_string(randomIn(rng, 1, 70)) + "H";
+    junk += "\x1b[5;" + std::to_string(randomIn(rng, 30, 37)) + ";" + std::to_string(randomIn(rng, 40, 47)) + "m";
+    junk += "junk\xe2\x96\x88";
+  }
+  terminal.apply(junk);
+}
+
+// One change of the kinds the program makes, chosen at random.
+void mutate(ScreenMemory& screen, std::mt19937& rng) {
+  const std::uint8_t blanks[] = {0, 32, 255};
+  const int top = randomIn(rng, 1, kScreenRows);
+  const int left = randomIn(rng, 1, kScreenCols);
+  const int bottom = randomIn(rng, top, kScreenRows);
+  const int right = randomIn(rng, left, kScreenCols);
+  const std::uint8_t attr = randomByte(rng);
+  switch (randomIn(rng, 0, 6)) {
+    case 0:
+      screen.ch(top, left) = randomByte(rng);
+      screen.attr(top, left) = attr;
+      break;
+    case 1:  // a window opens or closes
+      fillRect(screen, top, left, bottom, right, blanks[randomIn(rng, 0, 2)], attr);
+      break;
+    case 2:  // a line of text
+      for (int col = left; col <= right; ++col) {
+        screen.ch(top, col) = static_cast<std::uint8_t>(randomIn(rng, 32, 126));
+        screen.attr(top, col) = attr;
+      }
+      break;
+    case 3:  // a bar moves: colours change, text stays
+      for (int col = left; col <= right; ++col) screen.attr(top, col) = attr;
+      break;
+    case 4:
+      screen = filled(blanks[randomIn(rng, 0, 2)], attr);
+      break;
+    case 5:
+      fillRect(screen, top, left, bottom, right, randomByte(rng), attr);
+      break;
+    default:
+      break;  // nothing but the cursor
+  }
+  screen.cursorRow = randomIn(rng, -2, kScreenRows + 2);
+  screen.cursorCol = randomIn(rng, -2, kScreenCols + 2);
+}
+
+TEST(Presenter, FirstFrameDrawsEverythingInOneSynchronizedBlock) {
+  std::mt19937 rng(7);
+  struct Case {
+    const char* name;
+    ScreenMemory screen;
+  };
+  const std::vector<Case> cases = {
+      {"random codes and attributes", randomScreen(rng)},
+      {"menu on the desktop", menuScreen()},
+      {"blank in blinking white", filled(32, 0xF0)},
+      {"full of block glyphs", filled(219, 0x4E)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Presenter presenter;
+    AnsiScreen terminal;
+    scramble(terminal, rng);
+    const std::string frame = presenter.render(c.screen);
+    terminal.apply(frame);
+    EXPECT_TRUE(frame.starts_with(kBegin));
+    EXPECT_TRUE(frame.ends_with(kEnd));
+    EXPECT_EQ(occurrences(frame, kBegin), 1u);
+    EXPECT_EQ(occurrences(frame, kEnd), 1u);
+    EXPECT_EQ(occurrences(frame, "\x1b[?25h"), 1u);
+    EXPECT_TRUE(wellFormed(terminal));
+    EXPECT_TRUE(showsScreen(terminal, c.screen));
+  }
+}
+
+TEST(Presenter, RandomChangesKeepTheTerminalEqualToTheScreen) {
+  for (bool synchronized : {true, false}) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + (synchronized ? "" : " without synchronized output"));
+      std::mt19937 rng(seed);
+      Presenter presenter({.synchronizedOutput = synchronized});
+      AnsiScreen terminal;
+      ScreenMemory screen = randomScreen(rng);
+      for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (randomIn(rng, 0, 40) == 0) {
+          presenter.invalidate();
+          scramble(terminal, rng);
+        } else {
+          mutate(screen, rng);
+        }
+        const std::string frame = presenter.render(screen);
+        if (!synchronized) {
+          EXPECT_EQ(frame.find("\x1b[?2026"), std::string::npos);
+        } else if (!frame.empty()) {
+          body(frame);
+        }
+        terminal.apply(frame);
+        ASSERT_TRUE(wellFormed(terminal));
+        ASSERT_TRUE(showsScreen(terminal, screen));
+      }
+    }
+  }
+}
+
+TEST(Presenter, OneChangedCellSendsOnlyThatCell) {
+  struct Case {
+    int row;
+    int col;
+    std::uint8_t code;
+    std::uint8_t attr;
+    int cursorRow;  // where the console's cursor ends up
+    int cursorCol;
+  };
+  const std::vector<Case> cases = {
+      {10, 20, 'X', 0x1F, 10, 21},  // typed: the cursor follows
+      {12, 40, 'Q', 0x1F, 12, 41},  // typed where the cursor stands
+      {10, 20, 201, 0x1F, 12, 40},
+      {25, 80, 'Z', 0x1F, 12, 40},
+      {1, 1, 3, 0x4E, 1, 2},
+      {1, 80, 176, 0x1F, 1, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("cell " + cellName(c.row, c.col));
+    ScreenMemory screen = filled('.', 0x1F);
+    screen.cursorRow = 12;
+    screen.cursorCol = 40;
+    Presenter presenter;
+    AnsiScreen terminal;
+    terminal.apply(presenter.render(screen));
+    const long glyphsBefore = terminal.glyphsWritten();
+
+    screen.ch(c.row, c.col) = c.code;
+    screen.attr(c.row, c.col) = c.attr;
+    screen.cursorRow = c.cursorRow;
+    screen.cursorCol = c.cursorCol;
+    const std::string frame = presenter.render(screen);
+    terminal.apply(frame);
+    EXPECT_LT(body(frame).size(), 20u) << "frame: " << readable(frame);
+    EXPECT_NE(frame.find(cp437Utf8(c.code)), std::string::npos);
+    EXPECT_EQ(terminal.glyphsWritten() - glyphsBefore, 1);
+    EXPECT_TRUE(wellFormed(terminal));
+    EXPECT_TRUE(showsScreen(terminal, screen));
+  }
+}
+
+TEST(Presenter, NothingVisibleChangedSendsNothing) {
+  ScreenMemory screen = menuScreen();
+  Presenter presenter;
+  presenter.render(screen);
+  EXPECT_EQ(presenter.render(screen), "");
+
+  // Blanks differ only in what cannot be seen on them.
+  screen.ch(1, 1) = 0;
+  screen.ch(1, 2) = 255;
+  screen.attr(1, 3) = 0x7F;  // the foreground of a blank
+  screen.attr(1, 4) = 0x70;  // a blank that no longer blinks
+  EXPECT_EQ(presenter.render(screen), "");
+}
+
+TEST(Presenter, InvalidateDrawsEverythingAgain) {
+  std::mt19937 rng(11);
+  const ScreenMemory screen = randomScreen(rng);
+  Presenter presenter;
+  AnsiScreen terminal;
+  terminal.apply(presenter.render(screen));
+  presenter.invalidate();
+  scramble(terminal, rng);
+  const std::string frame = presenter.render(screen);
+  terminal.apply(frame);
+  EXPECT_EQ(occurrences(frame, kBegin), 1u);
+  EXPECT_EQ(occurrences(frame, "\x1b[?25h"), 1u);
+  EXPECT_TRUE(wellFormed(terminal));
+  EXPECT_TRUE(showsScreen(terminal, screen));
+  EXPECT_EQ(presenter.render(screen), "");
+}
+
+TEST(Presenter, ColoursMapByName) {
+  ScreenMemory screen = filled(32, 0x07);
+  for (int attr = 0; attr < 256; ++attr) {
+    screen.ch(attr / 64 + 1, attr % 64 + 1) = 'A';
+    screen.attr(attr / 64 + 1, attr % 64 + 1) = static_cast<std::uint8_t>(attr);
+  }
+  Presenter presenter;
+  AnsiScreen terminal;
+  terminal.apply(presenter.render(screen));
+  for (int attr = 0; attr < 256; ++attr) {
+    SCOPED_TRACE("attribute " + std::to_string(attr));
+    const AnsiCell& cell = terminal.cell(attr / 64 + 1, attr % 64 + 1);
+    EXPECT_EQ(cell.fg, kAnsiOfCga[static_cast<std::size_t>(attr & 15)]);
+    EXPECT_EQ(cell.bg, kAnsiOfCga[static_cast<std::size_t>((attr >> 4) & 7)]);
+    EXPECT_EQ(cell.blink, (attr & 0x80) != 0);
+  }
+}
+
+TEST(Presenter, SgrCarriesOnlyWhatChanged) {
+  struct Case {
+    std::uint8_t attr;
+    const char* sgr;  // from a black screen's pen
+  };
+  const std::vector<Case> cases = {
+      {0x1E, "\x1b[93;44m"},  // yellow on blue
+      {0x4F, "\x1b[97;41m"},  // bright white on red
+      {0x06, "\x1b[33m"},     // brown on black: the background stays
+      {0x3A, "\x1b[92;46m"},  // light green on cyan
+      {0x70, "\x1b[30;47m"},  // black on light grey
+      {0x8C, "\x1b[91;5m"},   // blinking light red
+      {0xD9, "\x1b[94;45;5m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("attribute " + std::to_string(c.attr));
+    ScreenMemory screen = filled(32, 0x07);
+    Presenter presenter;
+    presenter.render(screen);
+    screen.ch(3, 3) = 'A';
+    screen.attr(3, 3) = c.attr;
+    const std::string frame = presenter.render(screen);
+    EXPECT_EQ(sgrSequences(frame), std::vector<std::string>{c.sgr}) << "frame: " << readable(frame);
+  }
+}
+
+TEST(Presenter, BlinkFollowsBitSevenWhereItCanBeSeen) {
+  ScreenMemory screen = filled(32, 0xF0);
+  Presenter presenter;
+  AnsiScreen terminal;
+  const std::string desktop = presenter.render(screen);
+  EXPECT_EQ(desktop.find(";5m"), std::string::npos) << "blank cells need no blink";
+  terminal.apply(desktop);
+  for (std::uint8_t attr : std::vector<std::uint8_t>{0x8F, 0x0F, 0xF0, 0x70}) {
+    SCOPED_TRACE("attribute " + std::to_string(attr));
+    screen.ch(4, 4) = 'X';
+    screen.attr(4, 4) = attr;
+    terminal.apply(presenter.render(screen));
+    EXPECT_EQ(terminal.cell(4, 4).blink, (attr & 0x80) != 0);
+    EXPECT_TRUE(wellFormed(terminal));
+  }
+}
+
+TEST(Presenter, CursorEndsWhereTheConsoleHasIt) {
+  struct Case {
+    int row;
+    int col;
+    int shownRow;
+    int shownCol;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, 1, 1},       {25, 80, 25, 80}, {12, 40, 12, 40}, {12, 45, 12, 45},
+      {12, 3, 12, 3},     {20, 3, 20, 3},   {0, 0, 1, 1},     {30, 100, 25, 80},
+      {-5, 81, 1, 80},    {25, 1, 25, 1},
+  };
+  ScreenMemory screen = menuScreen();
+  Presenter presenter;
+  AnsiScreen terminal;
+  terminal.apply(presenter.render(screen));
+  for (const Case& c : cases) {
+    SCOPED_TRACE("cursor at " + cellName(c.row, c.col));
+    screen.cursorRow = c.row;
+    screen.cursorCol = c.col;
+    const long glyphsBefore = terminal.glyphsWritten();
+    const std::string frame = presenter.render(screen);
+    terminal.apply(frame);
+    EXPECT_EQ(terminal.cursorRow(), c.shownRow);
+    EXPECT_EQ(terminal.cursorCol(), c.shownCol);
+    EXPECT_TRUE(terminal.cursorVisible());
+    EXPECT_EQ(frame.find("\x1b[?25"), std::string::npos) << "the cursor stays shown";
+    EXPECT_LE(terminal.glyphsWritten() - glyphsBefore, 3) << "a cursor move rewrites at most a few cells";
+    EXPECT_TRUE(wellFormed(terminal));
+  }
+}
+
+TEST(Presenter, WritingTheLastColumnIsFollowedByAnAbsoluteMove) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<int, 2>> cells;
+    int cursorRow;
+    int cursorCol;
+  };
+  const std::vector<Case> cases = {
+      {"end of one row, start of the next", {{5, 80}, {6, 1}}, 6, 2},
+      {"bottom right corner, cursor there", {{25, 80}}, 25, 80},
+      {"last two cells of the screen", {{25, 79}, {25, 80}}, 1, 1},
+      {"last column of two rows", {{3, 80}, {4, 80}}, 3, 79},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenMemory screen = filled(32, 0x07);
+    Presenter presenter;
+    AnsiScreen terminal;
+    terminal.apply(presenter.render(screen));
+    for (const auto& [row, col] : c.cells) {
+      screen.ch(row, col) = '#';
+      screen.attr(row, col) = 0x0E;
+    }
+    screen.cursorRow = c.cursorRow;
+    screen.cursorCol = c.cursorCol;
+    terminal.apply(presenter.render(screen));
+    EXPECT_TRUE(wellFormed(terminal));
+    EXPECT_TRUE(showsScreen(terminal, screen));
+  }
+}
+
+TEST(Presenter, NoCellByteReachesTheTerminalAsAControlCharacter) {
+  ScreenMemory screen;
+  for (int i = 0; i < kScreenCells; ++i) {
+    screen.bytes[static_cast<std::size_t>(i) * 2] = static_cast<std::uint8_t>(i % 256);
+    screen.bytes[static_cast<std::size_t>(i) * 2 + 1] = static_cast<std::uint8_t>(i / 7 % 256);
+  }
+  for (bool asciiOnly : {false, true}) {
+    SCOPED_TRACE(asciiOnly ? "ascii only" : "full glyph set");
+    Presenter presenter({.asciiOnly = asciiOnly});
+    const std::string frame = presenter.render(screen);
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(frame[i]);
+      EXPECT_TRUE(byte >= 0x20 || byte == 0x1B) << "byte " << static_cast<int>(byte) << " at " << i;
+      EXPECT_NE(byte, 0x7F) << "at " << i;
+    }
+  }
+}
+
+TEST(Presenter, AsciiOnlyReplacesTheControlCodePictures) {
+  ScreenMemory screen = filled(32, 0x07);
+  std::vector<std::uint8_t> codes;
+  for (int code = 1; code < 32; ++code) codes.push_back(static_cast<std::uint8_t>(code));
+  codes.push_back(127);
+  for (std::size_t i = 0; i < codes.size(); ++i) screen.ch(2, static_cast<int>(i) + 1) = codes[i];
+  const std::vector<std::uint8_t> kept = {20, 21, 176, 186, 196, 201, 205, 219, 225, 254, 'A'};
+  for (std::size_t i = 0; i < kept.size(); ++i) screen.ch(4, static_cast<int>(i) + 1) = kept[i];
+
+  Presenter presenter({.asciiOnly = true});
+  AnsiScreen terminal;
+  terminal.apply(presenter.render(screen));
+  EXPECT_TRUE(wellFormed(terminal));
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    SCOPED_TRACE("code " + std::to_string(codes[i]));
+    const char32_t glyph = terminal.cell(2, static_cast<int>(i) + 1).glyph;
+    if (codes[i] == 20 || codes[i] == 21) {
+      EXPECT_EQ(glyph, cp437ToUnicode(codes[i]));
+    } else {
+      EXPECT_TRUE(glyph > U' ' && glyph < U'\x7F') << "shows " << static_cast<std::uint32_t>(glyph);
+    }
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE("code " + std::to_string(kept[i]));
+    EXPECT_EQ(terminal.cell(4, static_cast<int>(i) + 1).glyph, cp437ToUnicode(kept[i]));
+  }
+}
+
+TEST(Presenter, BlankRunsAreErasedRatherThanWritten) {
+  struct Case {
+    const char* name;
+    ScreenMemory before;
+    ScreenMemory after;
+    std::size_t atMost;  // bytes inside the synchronized block
+  };
+  ScreenMemory text = filled('x', 0x1F);
+  ScreenMemory rowCleared = text;
+  fillRect(rowCleared, 10, 5, 10, 75, 32, 0x1F);
+  ScreenMemory tailCleared = text;
+  fillRect(tailCleared, 10, 5, 10, 80, 0, 0x2F);
+  ScreenMemory windowClosed = text;
+  fillRect(windowClosed, 5, 10, 15, 70, 255, 0x70);
+  const std::vector<Case> cases = {
+      {"a run in the middle of a row", text, rowCleared, 30},
+      {"the rest of a row", text, tailCleared, 30},
+      {"a window's area", text, windowClosed, 11 * 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Presenter presenter;
+    AnsiScreen terminal;
+    terminal.apply(presenter.render(c.before));
+    const std::string frame = presenter.render(c.after);
+    terminal.apply(frame);
+    EXPECT_LE(body(frame).size(), c.atMost);
+    EXPECT_TRUE(showsScreen(terminal, c.after));
+  }
+  Presenter presenter;
+  EXPECT_LE(body(presenter.render(filled(32, 0x17))).size(), 40u) << "a plain screen is one erase";
+}
+
+}  // namespace
+}  // namespace korvat
