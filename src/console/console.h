@@ -46,8 +46,9 @@ class Console {
   // --- keyboard and timer ---
   // Prompt, "? ", one edited line, a new line. Returns the line as typed.
   std::string inputLine(std::string_view prompt);
-  bool keyAvailable();
+  bool keyAvailable(bool withMouse = false);
   std::string inkey();  // "", one character, or "\0" + scan code
+  std::optional<Key> readKeyOrMouse();  // the next key or mouse event, if any
   void sleep(double seconds);
 
   // --- files ---

@@ -5,7 +5,9 @@
 
 namespace korvat {
 
-bool Console::keyAvailable() { return machine_.keyAvailable(); }
+bool Console::keyAvailable(bool withMouse) { return machine_.keyAvailable(withMouse); }
+
+std::optional<Key> Console::readKeyOrMouse() { return machine_.readKey(true); }
 
 std::string Console::inkey() {
   const std::optional<Key> key = machine_.readKey();

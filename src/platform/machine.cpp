@@ -23,12 +23,12 @@ void Machine::dropMouse() {
   while (!typeAhead_.empty() && typeAhead_.front().isMouse()) typeAhead_.pop_front();
 }
 
-bool Machine::keyAvailable() {
+bool Machine::keyAvailable(bool withMouse) {
   present();
-  dropMouse();
+  if (!withMouse) dropMouse();
   if (typeAhead_.empty()) {
     collect(std::nullopt);
-    dropMouse();
+    if (!withMouse) dropMouse();
   }
   return !typeAhead_.empty();
 }

@@ -28,8 +28,9 @@ class Machine {
   Clock& clock() { return clock_; }
 
   // True while a key waits; consumes nothing. With none waiting it blocks until
-  // something happens, so a busy loop over it sleeps.
-  bool keyAvailable();
+  // something happens, so a busy loop over it sleeps. Mouse events count only
+  // `withMouse`; otherwise they are thrown away.
+  bool keyAvailable(bool withMouse = false);
 
   // Non-waiting key read: the next key, or none (after blocking as above).
   // Mouse events are skipped unless `withMouse`.

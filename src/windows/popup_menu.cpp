@@ -37,6 +37,11 @@ MenuKey classify(const std::string& key) {
 
 }  // namespace
 
+struct Toolkit::MenuInput {
+  MenuKey key = MenuKey::Other;
+  int item = 0;  // a clicked item, chosen as Enter would choose it
+};
+
 // The whole interior width of the current item's row, characters kept.
 void Toolkit::menuBar(std::int16_t attr) {
   const std::size_t n = topSlot();
@@ -65,6 +70,32 @@ void Toolkit::openMenu() {
     if (!fitsInt16(row) || !fitsInt16(right)) break;
     QPRINTC(screen(), i16(row), WCOL[n], i16(right), MENUITEM[static_cast<std::size_t>(i)], WATTR[n]);
   }
+  // Clicks and the wheel only while the menu is open, so the other screens stay
+  // selectable for copying.
+  console_.machine().setMouse(true);
+}
+
+void Toolkit::closeMenu() {
+  console_.machine().setMouse(false);
+  REMOVEWINDOW();
+}
+
+// The next key, or a mouse event turned into what its key would do.
+Toolkit::MenuInput Toolkit::readMenuInput() {
+  const std::optional<Key> key = console_.readKeyOrMouse();
+  if (!key) return {};
+  switch (key->kind) {
+    case Key::Kind::MouseWheelUp: return {MenuKey::Previous};
+    case Key::Kind::MouseWheelDown: return {MenuKey::Next};
+    case Key::Kind::MouseClick: {
+      const std::size_t n = topSlot();
+      const int item = key->row - WROW[n];
+      const bool inside = key->col >= WCOL[n] && key->col < WCOL[n] + WWIDTH[n];
+      if (inside && item >= 1 && item <= MENUCOUNT) return {MenuKey::Choose, item};
+      return {};
+    }
+    default: return {classify(key->text())};
+  }
 }
 
 void Toolkit::POPUPMENU() {
@@ -72,18 +103,21 @@ void Toolkit::POPUPMENU() {
   if (MENUCHOICE == 0) MENUCHOICE = MENUDEFAULT != 0 ? MENUDEFAULT : 1;
   for (;;) {
     menuBar(MENUBARATTR);
-    while (!console_.keyAvailable()) {
+    while (!console_.keyAvailable(true)) {
     }
-    const MenuKey key = classify(console_.inkey());
+    const MenuInput input = readMenuInput();
     menuBar(WATTR[topSlot()]);
     int choice = MENUCHOICE;
-    switch (key) {
+    switch (input.key) {
       case MenuKey::Previous: --choice; break;
       case MenuKey::Next: ++choice; break;
-      case MenuKey::Choose: REMOVEWINDOW(); return;
+      case MenuKey::Choose:
+        if (input.item != 0) MENUCHOICE = i16(input.item);
+        closeMenu();
+        return;
       case MenuKey::Cancel:
         MENUCHOICE = 0;
-        REMOVEWINDOW();
+        closeMenu();
         return;
       case MenuKey::Other: break;
     }

@@ -55,6 +55,9 @@ class Toolkit : public MenuParameters {
   void growWindow(std::int16_t row, std::int16_t col, std::int16_t height, std::int16_t width,
                   std::int16_t attr, std::int16_t frame);
   void openMenu();
+  void closeMenu();
+  struct MenuInput;
+  MenuInput readMenuInput();
   void menuBar(std::int16_t attr);
   ScreenMemory& screen() { return console_.machine().screen(); }
 

@@ -207,3 +207,53 @@ TEST(PopupMenu, KeysAreReadAfterTheMenuIsShown) {
 
 }  // namespace
 }  // namespace korvat
+
+namespace korvat {
+namespace {
+
+Key mouse(Key::Kind kind, int row, int col) {
+  return Key{kind, 0, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(col)};
+}
+
+TEST(PopupMenuMouse, ClickChoosesTheItemAndTheWheelMovesTheBar) {
+  const struct {
+    const char* name;
+    std::vector<Key> events;
+    int choice;  // after Enter, or the click
+  } cases[] = {
+      {"click on item 3", {mouse(Key::Kind::MouseClick, 10, 30)}, 3},
+      {"click on the item's frame column", {mouse(Key::Kind::MouseClick, 9, 24)}, 2},
+      {"click outside the items does nothing",
+       {mouse(Key::Kind::MouseClick, 7, 30), mouse(Key::Kind::MouseClick, 9, 51),
+        mouse(Key::Kind::MouseClick, 12, 30), Key::ch(13)}, 1},
+      {"wheel down twice", {mouse(Key::Kind::MouseWheelDown, 1, 1), mouse(Key::Kind::MouseWheelDown, 1, 1), Key::ch(13)}, 3},
+      {"wheel up wraps", {mouse(Key::Kind::MouseWheelUp, 1, 1), Key::ch(13)}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuFixture f;
+    for (const Key& k : c.events) f.terminal.key(k);
+    f.toolkit.POPUPMENU();
+    EXPECT_EQ(f.toolkit.MENUCHOICE, c.choice);
+    EXPECT_EQ(f.toolkit.WINDOWCOUNT, 0);
+  }
+}
+
+TEST(PopupMenuMouse, ReportsAreOnOnlyWhileTheMenuIsOpen) {
+  MenuFixture f;
+  f.terminal.type("\r");
+  f.toolkit.POPUPMENU();
+  const std::vector<std::string> expected = {"mouse on", "mouse off"};
+  EXPECT_EQ(f.terminal.events(), expected);
+  EXPECT_FALSE(f.terminal.mouse());
+}
+
+TEST(PopupMenuMouse, MouseEventsElsewhereAreNoKeys) {
+  MenuFixture f;
+  f.terminal.key(mouse(Key::Kind::MouseClick, 10, 30));
+  f.terminal.type("z");
+  EXPECT_EQ(f.console.inkey(), "z");
+}
+
+}  // namespace
+}  // namespace korvat

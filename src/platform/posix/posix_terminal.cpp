@@ -77,6 +77,8 @@ void PosixTerminal::start() {
 
 void PosixTerminal::teardown() {
   modes_.unwind();
+  // Input still in flight must not land at the user's shell prompt.
+  if (!hungUp_) discardPendingInput(inFd_);
   session_.unwind();
 }
 
@@ -101,7 +103,6 @@ void PosixTerminal::enterRawMode() {
   modes_.push([this] {
     disarmEmergencyRestore();
     setModesAfterOutput(inFd_, normal_);
-    discardPendingInput(inFd_);
     rawActive_ = false;
   });
 }
@@ -206,6 +207,8 @@ bool PosixTerminal::takeBreak() {
 }
 
 void PosixTerminal::suspend() {
+  // Keys typed before the command starts belong to the program, not to it.
+  takeTypedAhead();
   modes_.unwind();
 }
 

@@ -71,6 +71,7 @@ class PosixTerminal : public Terminal {
   std::optional<Instant> wakeTime(std::optional<Instant> deadline) const;
   bool pollOnce(std::optional<Instant> wake);
   void readInput(std::vector<Key>& keys);
+  void takeTypedAhead();
   void expireDecoder(std::vector<Key>& keys);
 
   Clock& clock_;

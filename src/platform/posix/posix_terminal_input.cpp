@@ -81,6 +81,16 @@ bool PosixTerminal::pollOnce(std::optional<Instant> wake) {
   return false;
 }
 
+// Reads what has arrived without waiting, into the keys to deliver later.
+void PosixTerminal::takeTypedAhead() {
+  constexpr int kMostReads = 256;  // a flood ends, and what follows stays queued
+  for (int i = 0; i < kMostReads && !hungUp_; ++i) {
+    pollfd fd{inFd_, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0 || (fd.revents & POLLIN) == 0) return;
+    readInput(pending_);
+  }
+}
+
 void PosixTerminal::readInput(std::vector<Key>& keys) {
   char buffer[4096];
   ssize_t n;

@@ -1,0 +1,148 @@
+// The two menu items that hand the terminal to another program: Shell to DOS
+// and a Print report whose lp fails.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/keys.h"
+#include "support/korvat_session.h"
+#include "support/termios_diff.h"
+
+namespace korvat::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr const char* kShellMessage = "Type 'EXIT' to return to KORVAT";
+constexpr const char* kPrompt = "sh-in-korvat> ";
+
+bool shellMessageShown(const VirtualTerminal& t) {
+  return t.altScreen() && t.rowText(1) == screenRow(kShellMessage);
+}
+
+// The cleared light-grey screen with the message alone on row 1.
+void expectShellMessageScreen(const VirtualTerminal& screen) {
+  for (int row = 2; row <= 25; ++row) {
+    EXPECT_EQ(screen.rowText(row), screenRow()) << "row " << row << "\n" << screen.dump();
+  }
+  for (const ScreenPos at : {ScreenPos{1, 40}, ScreenPos{13, 40}, ScreenPos{25, 80}}) {
+    EXPECT_EQ(screen.cell(at.row, at.col).bg, kLightGrey)
+        << at << " " << screen.cell(at.row, at.col);
+  }
+  const ScreenCell first = screen.cell(1, 1);
+  EXPECT_EQ(first, (ScreenCell{U'T', kBlack, kLightGrey})) << first;
+}
+
+struct ShellCase {
+  const char* name;
+  std::optional<std::string> shell;  // nullopt: SHELL unset
+  std::string returnKeys;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ShellCase& c, std::ostream* out) { *out << c.name; }
+
+class KorvatShell : public testing::TestWithParam<ShellCase> {};
+
+// The message for about 4 s, then the interpreter on the user's normal screen
+// in the terminal's normal modes; leaving it brings the menu back on its item.
+TEST_P(KorvatShell, ShellToDosAndBack) {
+  const ShellCase& c = GetParam();
+  TempDir dir;
+  std::map<std::string, std::string> env = {{"PS1", kPrompt}};
+  std::vector<std::string> unset;
+  if (c.shell) {
+    env["SHELL"] = *c.shell;
+  } else {
+    unset.push_back("SHELL");
+  }
+  KorvatSession s(dir, env, unset);
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  s.choose(1, 2);
+
+  ASSERT_TRUE(s.waitFor(shellMessageShown, kLong)) << s.dump();
+  const auto messageSeen = Clock::now();
+  expectShellMessageScreen(s.screen());
+  ASSERT_TRUE(s.waitFor([](const VirtualTerminal& t) { return !t.altScreen(); }, kLong))
+      << s.dump();
+  const auto messageStood = Clock::now() - messageSeen;
+  EXPECT_GE(messageStood, milliseconds(3000));
+  EXPECT_LE(messageStood, milliseconds(7000));
+
+  ASSERT_TRUE(s.waitForText(kPrompt, kLong)) << s.dump();
+  EXPECT_EQ(termiosDiff(s.termiosBefore(), s.termiosNow()), "");
+  EXPECT_TRUE(s.screen().cursorVisible());
+  s.text("echo in-shell-$((6*7))\r");
+  ASSERT_TRUE(s.waitForText("in-shell-42", kLong)) << s.dump();
+
+  s.send(c.returnKeys);
+  ASSERT_TRUE(s.waitForMenu(2, kLong)) << s.dump();
+  EXPECT_TRUE(s.screen().altScreen());
+  EXPECT_EQ(menuScreenFaults(s.screen(), 2), "") << s.dump();
+
+  s.choose(2, 4);
+  EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
+  EXPECT_EQ(leftBehind(s), "") << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, KorvatShell,
+    testing::Values(ShellCase{"ExitAsTheMessageSays", "/bin/sh", "EXIT\r"},
+                    ShellCase{"ExitInSmallLettersWithAnEmptyShell", "", "exit\r"},
+                    ShellCase{"CtrlDWithShellUnset", std::nullopt,
+                              std::string(1, keys::ctrl('D'))}),
+    [](const testing::TestParamInfo<ShellCase>& shell) { return std::string(shell.param.name); });
+
+TEST(KorvatPrint, FailedPrintHoldsItsComplaintUntilAKey) {
+  constexpr const char* kComplaint = "lp: Error - no default destination available.";
+  TempDir dir;
+  CommandDir commands;
+  commands.add("lp", "echo '" + std::string(kComplaint) + "' >&2\nexit 1\n");
+  KorvatSession s(dir, {{"PATH", commands.path()}});
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  s.choose(1, 3);
+
+  ASSERT_TRUE(s.waitFor(
+      [](const VirtualTerminal& t) {
+        return !t.altScreen() && t.contains("STRIKE ANY KEY TO CONTINUE...");
+      },
+      kLong))
+      << s.dump();
+  const std::optional<ScreenPos> complaint = s.screen().find(kComplaint);
+  ASSERT_TRUE(complaint.has_value()) << s.dump();
+  EXPECT_EQ(s.screen().find("STRIKE ANY KEY TO CONTINUE..."), (ScreenPos{complaint->row + 1, 1}))
+      << s.dump();
+  // It waits: the complaint stays until a key is struck.
+  EXPECT_TRUE(s.waitQuiet(milliseconds(500), kLong));
+  EXPECT_FALSE(s.screen().altScreen()) << s.dump();
+
+  s.text(" ");
+  ASSERT_TRUE(s.waitForMenu(3, kLong)) << s.dump();
+  EXPECT_EQ(menuScreenFaults(s.screen(), 3), "") << s.dump();
+  s.choose(3, 4);
+  EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
+  EXPECT_EQ(leftBehind(s), "") << s.dump();
+}
+
+TEST(KorvatPrint, KeysTypedAheadOfTheCommandAreKept) {
+  TempDir dir;
+  CommandDir commands;
+  commands.add("lp", "exit 0\n");
+  KorvatSession s(dir, {{"PATH", commands.path()}});
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  // Print report, then more than one read's worth of keys, then Exit program:
+  // all of it in one paste, before the command even starts.
+  const std::string down(keys::kDown);
+  s.send(down + down + "\r" + std::string(5000, 'x') + down + "\r");
+  EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
+  EXPECT_EQ(leftBehind(s), "") << s.dump();
+}
+
+}  // namespace
+}  // namespace korvat::e2e
