@@ -1,1 +1,37 @@
+# Installing KORVAT like any other Unix program, and packing it as a Debian package.
+#   cmake --install build/default --prefix /usr          (DESTDIR honoured)
+#   cd build/default && cpack -G DEB
+
 install(TARGETS korvat RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/doc/korvat.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME korvat)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "KORVAT developers <korvat@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "interpolates T values between two rows of a statistics table")
+set(CPACK_PACKAGE_DESCRIPTION
+  "KORVAT is a full-screen text-mode program for the terminal. The user reads
+two neighbouring rows of a printed statistics table, a DF and its T value
+each, and types them with a desired DF; KORVAT shows the T value on the
+straight line through the two rows and appends DF and T to the report file
+INT_DATA in the current directory.")
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# A fixed list rather than dpkg-shlibdeps, so the package does not depend on
+# which tools the building machine happens to have. The C++ runtime must be at
+# least as new as the compiler that built the program.
+string(REGEX MATCH "^[0-9]+" KORVAT_CXX_MAJOR "${CMAKE_CXX_COMPILER_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= ${KORVAT_CXX_MAJOR})")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
+# Debian keeps its manual pages compressed.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CompressManPages.cmake)
+
+include(CPack)

@@ -1,0 +1,71 @@
+// The terminals KORVAT meets: the same menu under each TERM, nothing but what
+// each can show, the title left alone; and a clear refusal where it cannot run.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/keys.h"
+#include "support/korvat_session.h"
+
+namespace korvat::e2e {
+namespace {
+
+struct TerminalCase {
+  const char* term;
+  bool synchronizedOutput;
+};
+
+class KorvatTerminals : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(KorvatTerminals, MenuLooksTheSameAndTheTitleIsLeftAlone) {
+  const TerminalCase& c = GetParam();
+  TempDir dir;
+  KorvatSession s(dir, {{"TERM", c.term}});
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  EXPECT_EQ(menuScreenFaults(s.screen(), 1), "") << s.dump();
+  EXPECT_EQ(s.rawOutput().find("\x1b[?2026h") != std::string::npos, c.synchronizedOutput);
+  // A lone Esc is told from a sequence at once: the menu reopens on item 1.
+  s.down();
+  ASSERT_TRUE(s.waitForMenu(2)) << s.dump();
+  s.esc();
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  s.choose(1, 4);
+  EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
+  EXPECT_EQ(leftBehind(s), "") << s.dump();
+  EXPECT_FALSE(s.screen().titleEverSet());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, KorvatTerminals,
+                         ::testing::Values(TerminalCase{"xterm", true},
+                                           TerminalCase{"xterm-256color", true},
+                                           TerminalCase{"screen", true},
+                                           TerminalCase{"tmux-256color", true},
+                                           TerminalCase{"linux", false}),
+                         [](const ::testing::TestParamInfo<TerminalCase>& param) {
+                           std::string name = param.param.term;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
+
+TEST(KorvatTerminals, RefusesTermDumbOrUnsetBeforeChangingAnything) {
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> env;
+    std::vector<std::string> unset;
+  } cases[] = {{"dumb", {{"TERM", "dumb"}}, {}}, {"unset", {}, {"TERM"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    KorvatSession s(dir, c.env, c.unset);
+    EXPECT_EQ(s.waitExit(kLong).text(), "exit 1");
+    EXPECT_NE(s.rawOutput().find("korvat:"), std::string::npos) << s.rawOutput();
+    EXPECT_EQ(s.rawOutput().find('\x1b'), std::string::npos) << "the terminal was touched";
+    EXPECT_EQ(leftBehind(s), "");
+  }
+}
+
+}  // namespace
+}  // namespace korvat::e2e
