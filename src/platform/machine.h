@@ -70,7 +70,6 @@ class Machine {
   std::optional<Instant> lastFrame_;
   ScreenMemory presented_{};
   bool breakPending_ = false;
-  bool mouseWanted_ = false;
 };
 
 }  // namespace korvat

@@ -484,7 +484,13 @@ TEST_P(PosixTerminalCrash, RestoresTheTerminalAndDiesOfTheSignal) {
   child.send("x");
   child.readToEnd();
   const int status = child.wait();
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own handler, put back and raised again, reports and exits.
+  EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0))
+      << exitDescription(status);
+#else
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << exitDescription(status);
+#endif
   expectSameModes(child.modes(), child.before());
   EXPECT_NE(find(child.output(), kLeaveAlternate, find(child.output(), kReady)), std::string::npos)
       << "output after the frame: " << ::testing::PrintToString(child.output().substr(find(child.output(), kReady)));
