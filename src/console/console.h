@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "console/runtime_error.h"
-#include "platform/program_end.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "platform/program_end.h"
 
 namespace korvat {
 
@@ -47,7 +47,7 @@ class Console {
   // Prompt, "? ", one edited line, a new line. Returns the line as typed.
   std::string inputLine(std::string_view prompt);
   bool keyAvailable(bool withMouse = false);
-  std::string inkey();  // "", one character, or "\0" + scan code
+  std::string inkey();                  // "", one character, or "\0" + scan code
   std::optional<Key> readKeyOrMouse();  // the next key or mouse event, if any
   void sleep(double seconds);
 

@@ -8,7 +8,6 @@ namespace {
 
 constexpr int kTabWidth = 8;
 
-
 }  // namespace
 
 std::uint8_t Console::currentAttribute() const {
@@ -50,8 +49,9 @@ void Console::syncCursor() {
 
 void Console::scrollUp() {
   ScreenMemory& s = machine_.screen();
-  constexpr std::size_t rowBytes = kScreenCols * 2;
-  std::copy(s.bytes.begin() + rowBytes, s.bytes.begin() + rowBytes * kScrollRows, s.bytes.begin());
+  constexpr auto rowBytes = static_cast<std::size_t>(kScreenCols) * 2;
+  constexpr std::size_t scrollBytes = rowBytes * static_cast<std::size_t>(kScrollRows);
+  std::copy(s.bytes.begin() + rowBytes, s.bytes.begin() + scrollBytes, s.bytes.begin());
   const std::uint8_t a = currentAttribute();
   for (int c = 1; c <= kScreenCols; ++c) {
     s.ch(kScrollRows, c) = ' ';

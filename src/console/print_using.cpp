@@ -38,14 +38,14 @@ DecimalForm sixteenDigitForm(float value) {
   std::array<char, 64> buffer{};
   if (magnitude < 1e16 && magnitude == std::floor(magnitude)) {
     const auto whole = static_cast<std::uint64_t>(magnitude);
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole).ptr;
+    char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole).ptr;
     form.digits.assign(buffer.data(), end);
     form.pointPos = static_cast<int>(form.digits.size());
   } else {
     // "d.ddddddddddddddde-XX"
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                   std::chars_format::scientific, 15)
-                         .ptr;
+    char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                              std::chars_format::scientific, 15)
+                    .ptr;
     const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
     form.digits = std::string(text.substr(0, 1)) + std::string(text.substr(2, 15));
     std::string_view exponent = text.substr(18);
@@ -121,12 +121,12 @@ bool hasField(std::string_view templ) {
 
 // Adds one to the last digit, carrying; a carry out of the top adds a digit.
 void incrementDigits(std::string& digits) {
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (*it != '9') {
-      ++*it;
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
       return;
     }
-    *it = '0';
+    digits[i] = '0';
   }
   digits.insert(digits.begin(), '1');
 }

@@ -68,10 +68,10 @@ double readRadixWord(Reader& in) {
 }
 
 struct Mantissa {
-  std::string digits;              // significant digits, at most one past the limit
-  std::size_t significant = 0;     // digits counted from the first non-zero one
-  std::int64_t afterPoint = 0;     // digits read after the point
-  bool any = false;                // a digit was read at all
+  std::string digits;           // significant digits, at most one past the limit
+  std::size_t significant = 0;  // digits counted from the first non-zero one
+  std::int64_t afterPoint = 0;  // digits read after the point
+  bool any = false;             // a digit was read at all
 };
 
 void readDigitRun(Reader& in, Mantissa& m, bool afterPoint) {

@@ -109,8 +109,8 @@ std::string_view cp437Utf8(std::uint8_t code) {
 }
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t ch) {
-  auto it = std::lower_bound(kReverse.begin(), kReverse.end(), ch,
-                             [](const ReverseEntry& e, char32_t c) { return e.ch < c; });
+  const auto* it = std::lower_bound(kReverse.begin(), kReverse.end(), ch,
+                                    [](const ReverseEntry& e, char32_t c) { return e.ch < c; });
   if (it == kReverse.end() || it->ch != ch) return std::nullopt;
   return it->code;
 }

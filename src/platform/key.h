@@ -32,9 +32,9 @@ struct Key {
 
 // Scan codes of the extended keys the program knows.
 namespace scan {
-inline constexpr std::uint8_t kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73,
-                              kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81,
-                              kIns = 82, kDel = 83, kF11 = 133, kF12 = 134;
+inline constexpr std::uint8_t kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
+                              kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
+                              kF11 = 133, kF12 = 134;
 }  // namespace scan
 
 }  // namespace korvat

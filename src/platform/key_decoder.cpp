@@ -35,15 +35,33 @@ std::optional<Instant> KeyDecoder::deadline() const {
 
 void KeyDecoder::step(std::uint8_t b, std::vector<Key>& out) {
   switch (state_) {
-    case State::Ground: ground(b, out); return;
-    case State::Utf8: utf8(b, out); return;
-    case State::Esc: afterEsc(b, out); return;
-    case State::Csi: csi(b, out); return;
-    case State::CsiLinux: csiLinux(b, out); return;
-    case State::Ss3: ss3(b, out); return;
-    case State::X10Mouse: x10Mouse(); return;
-    case State::String: swallowString(b); return;
-    case State::StringEsc: stringEsc(b, out); return;
+    case State::Ground:
+      ground(b, out);
+      return;
+    case State::Utf8:
+      utf8(b, out);
+      return;
+    case State::Esc:
+      afterEsc(b, out);
+      return;
+    case State::Csi:
+      csi(b, out);
+      return;
+    case State::CsiLinux:
+      csiLinux(b, out);
+      return;
+    case State::Ss3:
+      ss3(b, out);
+      return;
+    case State::X10Mouse:
+      x10Mouse();
+      return;
+    case State::String:
+      swallowString(b);
+      return;
+    case State::StringEsc:
+      stringEsc(b, out);
+      return;
   }
 }
 
@@ -59,12 +77,24 @@ void KeyDecoder::ground(std::uint8_t b, std::vector<Key>& out) {
     return;
   }
   switch (b) {
-    case 0: return;
-    case '\r': afterCr_ = true; out.push_back(Key::ch(13)); return;
-    case '\n': if (!afterCr) out.push_back(Key::ch(13)); return;
-    case 0x7F: out.push_back(Key::ch(8)); return;
-    case kEsc: startSequence(State::Esc); return;
-    default: out.push_back(Key::ch(b)); return;  // Ctrl+letter, Tab, Backspace, 28-31
+    case 0:
+      return;
+    case '\r':
+      afterCr_ = true;
+      out.push_back(Key::ch(13));
+      return;
+    case '\n':
+      if (!afterCr) out.push_back(Key::ch(13));
+      return;
+    case 0x7F:
+      out.push_back(Key::ch(8));
+      return;
+    case kEsc:
+      startSequence(State::Esc);
+      return;
+    default:
+      out.push_back(Key::ch(b));
+      return;  // Ctrl+letter, Tab, Backspace, 28-31
   }
 }
 
@@ -109,10 +139,21 @@ void KeyDecoder::utf8(std::uint8_t b, std::vector<Key>& out) {
 
 void KeyDecoder::afterEsc(std::uint8_t b, std::vector<Key>& out) {
   switch (b) {
-    case '[': startSequence(State::Csi); return;
-    case 'O': startSequence(State::Ss3); return;
-    case ']': case 'P': case '_': case '^': case 'X': startSequence(State::String); return;
-    default: break;
+    case '[':
+      startSequence(State::Csi);
+      return;
+    case 'O':
+      startSequence(State::Ss3);
+      return;
+    case ']':
+    case 'P':
+    case '_':
+    case '^':
+    case 'X':
+      startSequence(State::String);
+      return;
+    default:
+      break;
   }
   // Not a sequence: the Esc was a key of its own (Alt+x is Esc, then x).
   out.push_back(Key::ch(kEsc));

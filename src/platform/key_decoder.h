@@ -65,7 +65,7 @@ class KeyDecoder {
   void flushHeld(std::vector<Key>& out);
 
   State state_ = State::Ground;
-  Instant heldSince_{};  // when the held state last took a byte
+  Instant heldSince_{};                   // when the held state last took a byte
   std::array<char, kMaxSequence> seq_{};  // CSI parameter and intermediate bytes
   std::uint8_t seqLen_ = 0;
   bool seqOverflow_ = false;

@@ -12,15 +12,26 @@ bool isMarker(char c) { return c >= '<' && c <= '?'; }
 // ESC [ n ~ (and rxvt's ^ and @ for Ctrl and Ctrl+Shift).
 std::optional<Key> tildeKey(std::uint16_t n) {
   switch (n) {
-    case 1: case 7: return Key::extended(scan::kHome);
-    case 2: return Key::extended(scan::kIns);
-    case 3: return Key::extended(scan::kDel);
-    case 4: case 8: return Key::extended(scan::kEnd);
-    case 5: return Key::extended(scan::kPgUp);
-    case 6: return Key::extended(scan::kPgDn);
-    case 23: return Key::extended(scan::kF11);
-    case 24: return Key::extended(scan::kF12);
-    default: break;
+    case 1:
+    case 7:
+      return Key::extended(scan::kHome);
+    case 2:
+      return Key::extended(scan::kIns);
+    case 3:
+      return Key::extended(scan::kDel);
+    case 4:
+    case 8:
+      return Key::extended(scan::kEnd);
+    case 5:
+      return Key::extended(scan::kPgUp);
+    case 6:
+      return Key::extended(scan::kPgDn);
+    case 23:
+      return Key::extended(scan::kF11);
+    case 24:
+      return Key::extended(scan::kF12);
+    default:
+      break;
   }
   if (n >= 11 && n <= 15) return Key::extended(static_cast<std::uint8_t>(scan::kF1 + n - 11));
   if (n >= 17 && n <= 21) return Key::extended(static_cast<std::uint8_t>(scan::kF1 + 5 + n - 17));
@@ -30,15 +41,25 @@ std::optional<Key> tildeKey(std::uint16_t n) {
 // The letter finals shared by the CSI and SS3 forms.
 std::optional<Key> letterKey(char final) {
   switch (final) {
-    case 'A': return Key::extended(scan::kUp);
-    case 'B': return Key::extended(scan::kDown);
-    case 'C': return Key::extended(scan::kRight);
-    case 'D': return Key::extended(scan::kLeft);
-    case 'H': return Key::extended(scan::kHome);
-    case 'F': return Key::extended(scan::kEnd);
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'A':
+      return Key::extended(scan::kUp);
+    case 'B':
+      return Key::extended(scan::kDown);
+    case 'C':
+      return Key::extended(scan::kRight);
+    case 'D':
+      return Key::extended(scan::kLeft);
+    case 'H':
+      return Key::extended(scan::kHome);
+    case 'F':
+      return Key::extended(scan::kEnd);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
       return Key::extended(static_cast<std::uint8_t>(scan::kF1 + (final - 'P')));
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -68,7 +89,8 @@ std::optional<CsiParams> parseCsiParams(std::string_view text) {
     } else if (c >= '0' && c <= '9') {
       if (sub || std::size_t{p.count} > p.values.size()) continue;
       auto& v = p.values[p.count - 1U];
-      v = static_cast<std::uint16_t>(std::min<unsigned>(v * 10U + static_cast<unsigned>(c - '0'), kMaxParam));
+      v = static_cast<std::uint16_t>(
+          std::min<unsigned>(v * 10U + static_cast<unsigned>(c - '0'), kMaxParam));
     } else {
       return std::nullopt;  // an intermediate, or a marker in the middle
     }
@@ -98,10 +120,17 @@ std::optional<Key> sgrMouseKey(const CsiParams& params, char final) {
   constexpr std::uint16_t kModifiers = 4 | 8 | 16;
   Key::Kind kind;
   switch (params.values[0] & ~kModifiers) {
-    case 0: kind = Key::Kind::MouseClick; break;
-    case 64: kind = Key::Kind::MouseWheelUp; break;
-    case 65: kind = Key::Kind::MouseWheelDown; break;
-    default: return std::nullopt;
+    case 0:
+      kind = Key::Kind::MouseClick;
+      break;
+    case 64:
+      kind = Key::Kind::MouseWheelUp;
+      break;
+    case 65:
+      kind = Key::Kind::MouseWheelDown;
+      break;
+    default:
+      return std::nullopt;
   }
   return Key{kind, 0, cell(params.values[2]), cell(params.values[1])};
 }

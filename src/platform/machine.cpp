@@ -48,8 +48,8 @@ std::optional<Key> Machine::readKey(bool withMouse) {
 
 void Machine::pause(double seconds) {
   const double ticks = std::round(seconds * kTicksPerSecond);
-  const auto length = std::chrono::duration_cast<Duration>(
-      std::chrono::duration<double>(ticks / kTicksPerSecond));
+  const auto length =
+      std::chrono::duration_cast<Duration>(std::chrono::duration<double>(ticks / kTicksPerSecond));
   const Instant end = clock_.now() + length;
   present();
   while (clock_.now() < end) collect(end);

@@ -22,10 +22,18 @@ struct ScreenMemory {
   // Cell index from 1-based row and column; callers keep them on the screen.
   static constexpr int index(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
 
-  std::uint8_t& ch(int row, int col) { return bytes[static_cast<std::size_t>(index(row, col)) * 2]; }
-  std::uint8_t& attr(int row, int col) { return bytes[static_cast<std::size_t>(index(row, col)) * 2 + 1]; }
-  std::uint8_t ch(int row, int col) const { return bytes[static_cast<std::size_t>(index(row, col)) * 2]; }
-  std::uint8_t attr(int row, int col) const { return bytes[static_cast<std::size_t>(index(row, col)) * 2 + 1]; }
+  std::uint8_t& ch(int row, int col) {
+    return bytes[static_cast<std::size_t>(index(row, col)) * 2];
+  }
+  std::uint8_t& attr(int row, int col) {
+    return bytes[static_cast<std::size_t>(index(row, col)) * 2 + 1];
+  }
+  std::uint8_t ch(int row, int col) const {
+    return bytes[static_cast<std::size_t>(index(row, col)) * 2];
+  }
+  std::uint8_t attr(int row, int col) const {
+    return bytes[static_cast<std::size_t>(index(row, col)) * 2 + 1];
+  }
 
   bool operator==(const ScreenMemory&) const = default;
 };

@@ -44,7 +44,7 @@ inline std::uint8_t attrByte(const ScreenMemory& s, Offset cell) {
 // Writes the text's characters into consecutive cells from `first` on, in
 // memory order; characters that fall off either end of the screen are dropped.
 inline void writeText(ScreenMemory& s, Offset first, std::string_view text, std::int16_t attr) {
-  const Offset length = static_cast<Offset>(text.size());
+  const auto length = static_cast<Offset>(text.size());
   const Offset end = std::min(length, kCells - first);
   const std::uint8_t a = lowByte(attr);
   for (Offset i = std::max<Offset>(0, -first); i < end; ++i) {
@@ -69,8 +69,8 @@ void forEachCell(std::int16_t row, std::int16_t col, std::int16_t rows, std::int
   const Offset width = cols;
   // Only the rows whose cells [start, start + width) meet the screen.
   const Offset first = std::max<Offset>(0, floorDiv(-width - base, kRowStep) + 1);
-  const Offset last = std::min({Offset{rows} - 1, floorDiv(kCells - 1 - base, kRowStep),
-                                (words - 1) / width});
+  const Offset last =
+      std::min({Offset{rows} - 1, floorDiv(kCells - 1 - base, kRowStep), (words - 1) / width});
   Offset reached = 0;  // cells below this were visited by an earlier row
   for (Offset r = first; r <= last; ++r) {
     const Offset start = base + r * kRowStep;

@@ -11,7 +11,7 @@ namespace korvat {
 inline constexpr int kMaxMenuItems = 10;
 
 struct MenuParameters {
-  std::int16_t MENUCOUNT = 0;                       // items 1 to 10
+  std::int16_t MENUCOUNT = 0;                             // items 1 to 10
   std::array<std::string, kMaxMenuItems + 1> MENUITEM{};  // entry 0 unused
   std::string MENUTITLE;
   std::int16_t MENUROW = 0;  // the window's frame row and column

@@ -57,8 +57,7 @@ void Toolkit::openMenu() {
   // One frame row above the items and one below.
   const int height = MENUCOUNT + 2;
   if (fitsInt16(height)) {
-    MAKEWINDOW(MENUROW, MENUCOL, i16(height), MENUWIDTH, MENUATTR, MENUFRAME, MENUSHADOW,
-               MENUGROW);
+    MAKEWINDOW(MENUROW, MENUCOL, i16(height), MENUWIDTH, MENUATTR, MENUFRAME, MENUSHADOW, MENUGROW);
   }
   WINDOWTITLE(2, MENUTITLE);
   const std::size_t n = topSlot();
@@ -68,7 +67,8 @@ void Toolkit::openMenu() {
   for (int i = 1; i <= count && i <= kMaxMenuItems; ++i) {
     const int row = WROW[n] + i;
     if (!fitsInt16(row) || !fitsInt16(right)) break;
-    QPRINTC(screen(), i16(row), WCOL[n], i16(right), MENUITEM[static_cast<std::size_t>(i)], WATTR[n]);
+    QPRINTC(screen(), i16(row), WCOL[n], i16(right), MENUITEM[static_cast<std::size_t>(i)],
+            WATTR[n]);
   }
   // Clicks and the wheel only while the menu is open, so the other screens stay
   // selectable for copying.
@@ -85,8 +85,10 @@ Toolkit::MenuInput Toolkit::readMenuInput() {
   const std::optional<Key> key = console_.readKeyOrMouse();
   if (!key) return {};
   switch (key->kind) {
-    case Key::Kind::MouseWheelUp: return {MenuKey::Previous};
-    case Key::Kind::MouseWheelDown: return {MenuKey::Next};
+    case Key::Kind::MouseWheelUp:
+      return {MenuKey::Previous};
+    case Key::Kind::MouseWheelDown:
+      return {MenuKey::Next};
     case Key::Kind::MouseClick: {
       const std::size_t n = topSlot();
       const int item = key->row - WROW[n];
@@ -94,13 +96,14 @@ Toolkit::MenuInput Toolkit::readMenuInput() {
       if (inside && item >= 1 && item <= MENUCOUNT) return {MenuKey::Choose, item};
       return {};
     }
-    default: return {classify(key->text())};
+    default:
+      return {classify(key->text())};
   }
 }
 
 void Toolkit::POPUPMENU() {
   openMenu();
-  if (MENUCHOICE == 0) MENUCHOICE = MENUDEFAULT != 0 ? MENUDEFAULT : 1;
+  if (MENUCHOICE == 0) MENUCHOICE = MENUDEFAULT != 0 ? MENUDEFAULT : std::int16_t{1};
   for (;;) {
     menuBar(MENUBARATTR);
     while (!console_.keyAvailable(true)) {
@@ -109,8 +112,12 @@ void Toolkit::POPUPMENU() {
     menuBar(WATTR[topSlot()]);
     int choice = MENUCHOICE;
     switch (input.key) {
-      case MenuKey::Previous: --choice; break;
-      case MenuKey::Next: ++choice; break;
+      case MenuKey::Previous:
+        --choice;
+        break;
+      case MenuKey::Next:
+        ++choice;
+        break;
       case MenuKey::Choose:
         if (input.item != 0) MENUCHOICE = i16(input.item);
         closeMenu();
@@ -119,7 +126,8 @@ void Toolkit::POPUPMENU() {
         MENUCHOICE = 0;
         closeMenu();
         return;
-      case MenuKey::Other: break;
+      case MenuKey::Other:
+        break;
     }
     if (choice > MENUCOUNT) choice = 1;
     if (choice < 1) choice = MENUCOUNT;

@@ -10,7 +10,9 @@ struct ScreenRectangle {
 
   int cells() const { return rows * cols; }
   bool operator==(const ScreenRectangle&) const = default;
-  bool fits16() const { return fitsInt16(top) && fitsInt16(left) && fitsInt16(rows) && fitsInt16(cols); }
+  bool fits16() const {
+    return fitsInt16(top) && fitsInt16(left) && fitsInt16(rows) && fitsInt16(cols);
+  }
 };
 
 // Shadow 1 lies to the lower left, 2 to the lower right, two columns wide.

@@ -17,7 +17,7 @@
 
 namespace korvat {
 
-inline constexpr int kWindowSlots = 30;      // slots 0 to 30; at most 29 windows open
+inline constexpr int kWindowSlots = 30;       // slots 0 to 30; at most 29 windows open
 inline constexpr int kSaveBufferLast = 8000;  // elements 0 to 8000
 
 class Toolkit : public MenuParameters {

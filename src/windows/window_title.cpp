@@ -10,7 +10,7 @@ namespace korvat {
 void Toolkit::WINDOWTITLE(std::int16_t position, std::string_view text) {
   if (position < 1 || position > 6) return;
   const std::size_t n = topSlot();
-  const long long length = static_cast<long long>(text.size());
+  const auto length = static_cast<long long>(text.size());
   const long long row = position <= 3 ? WROW[n] : WROW[n] + WHEIGHT[n] - 1;
   const long long right = WCOL[n] + WWIDTH[n] - 1;
   if (!fitsInt16(row) || !fitsInt16(right)) return;

@@ -30,11 +30,18 @@ TEST(InterpolationRun, TypicalEntryScreenAndReportLine) {
   RunFixture f;
   f.terminal.type(kTypical);
   f.runUntilIdle();
-  const std::vector<std::string> expected = {
-      "ENTER LOWER DF NUMBER? 20", "ENTER UPPER DF NUMBER? 30", "ENTER LOWER T VALUE? 2.086",
-      "ENTER UPPER T VALUE? 2.042", "ENTER DF FOR DESIRED T? 25", "   DF        T_VAL",
-      "  25.000       2.064", "STRIKE ANY KEY TO CONTINUE...", "", kHint};
-  for (int r = 16; r <= 25; ++r) EXPECT_EQ(f.rowTrimmed(r), expected[static_cast<std::size_t>(r - 16)]) << "row " << r;
+  const std::vector<std::string> expected = {"ENTER LOWER DF NUMBER? 20",
+                                             "ENTER UPPER DF NUMBER? 30",
+                                             "ENTER LOWER T VALUE? 2.086",
+                                             "ENTER UPPER T VALUE? 2.042",
+                                             "ENTER DF FOR DESIRED T? 25",
+                                             "   DF        T_VAL",
+                                             "  25.000       2.064",
+                                             "STRIKE ANY KEY TO CONTINUE...",
+                                             "",
+                                             kHint};
+  for (int r = 16; r <= 25; ++r)
+    EXPECT_EQ(f.rowTrimmed(r), expected[static_cast<std::size_t>(r - 16)]) << "row " << r;
   for (int r = 1; r <= 15; ++r) EXPECT_EQ(f.rowTrimmed(r), "") << "row " << r;
   EXPECT_EQ(f.screen().attr(22, 3), 0x70);
   EXPECT_EQ(f.report(), "   DF        T_VAL\r\n  25.000       2.064\r\n");
@@ -70,8 +77,7 @@ TEST(InterpolationRun, EntriesAccumulateAndASecondRunEmptiesTheReport) {
   RunFixture f;
   f.terminal.type(kTypical + "k" + "20\r30\r2.086\r2.042\r40\r" + "k" + "0\r");
   f.run();
-  EXPECT_EQ(f.report(),
-            "   DF        T_VAL\r\n  25.000       2.064\r\n  40.000       1.998\r\n");
+  EXPECT_EQ(f.report(), "   DF        T_VAL\r\n  25.000       2.064\r\n  40.000       1.998\r\n");
   f.terminal.type("0\r");
   f.run();
   EXPECT_EQ(f.report(), "   DF        T_VAL\r\n");
@@ -92,7 +98,8 @@ TEST(InterpolationRun, HundredthEntryEndsTheRun) {
   f.terminal.type("z");
   f.run();
   EXPECT_EQ(f.rowTrimmed(12),
-            std::string(14, ' ') + "THE DATA FROM THIS SERIES OF INTERPOLATIONS WRITTEN TO [INT_DATA]");
+            std::string(14, ' ') +
+                "THE DATA FROM THIS SERIES OF INTERPOLATIONS WRITTEN TO [INT_DATA]");
   EXPECT_EQ(f.rowTrimmed(23), std::string(14, ' ') + "STRIKE ANY KEY TO CONTINUE...");
   EXPECT_EQ(f.terminal.keysLeft(), 0u);
   std::string expected = "   DF        T_VAL\r\n";
@@ -133,7 +140,8 @@ TEST(InterpolationRun, AFailedEntryWritesNothingAndStartsAgain) {
     ASSERT_NE(failed, shots.end());
     auto rowOf = [&](int r) {
       std::string text;
-      for (int col = 1; col <= kScreenCols; ++col) text.push_back(static_cast<char>(failed->ch(r, col)));
+      for (int col = 1; col <= kScreenCols; ++col)
+        text.push_back(static_cast<char>(failed->ch(r, col)));
       return text.substr(0, text.find_last_not_of(' ') + 1);
     };
     EXPECT_EQ(rowOf(16), "");

@@ -74,8 +74,18 @@ TEST(KorvatApp, BarReopensOnTheItemChosenLast) {
     std::function<void(AppFixture&)> keys;
     int bar;
   } cases[] = {
-      {"Esc reopens on item 1", [](AppFixture& f) { f.terminal.key(kDown); f.terminal.type("\x1b"); }, 1},
-      {"Input Data", [](AppFixture& f) { f.choose(1); f.terminal.type("0\r"); }, 1},
+      {"Esc reopens on item 1",
+       [](AppFixture& f) {
+         f.terminal.key(kDown);
+         f.terminal.type("\x1b");
+       },
+       1},
+      {"Input Data",
+       [](AppFixture& f) {
+         f.choose(1);
+         f.terminal.type("0\r");
+       },
+       1},
       {"Shell to DOS", [](AppFixture& f) { f.choose(2); }, 2},
       {"Print report", [](AppFixture& f) { f.choose(3); }, 3},
   };

@@ -10,7 +10,7 @@ using testing::MachineFixture;
 
 struct PrintCase {
   const char* name;
-  int row, col;                     // where the print starts
+  int row, col;  // where the print starts
   std::vector<std::string> items;
   std::vector<std::pair<int, std::string>> rows;  // expected (row, trimmed text)
   int cursorRow, cursorCol;
@@ -20,14 +20,35 @@ TEST(ConsolePrint, Layout) {
   const std::string eighty(80, 'x');
   const std::string hundred(100, 'y');
   const std::vector<PrintCase> cases = {
-      {"tab pads to 8k+1", 5, 15, {"Upper DF", "\t", "\t", "Upper T"},
-       {{5, std::string(14, ' ') + "Upper DF" + std::string(10, ' ') + "Upper T"}}, 6, 1},
+      {"tab pads to 8k+1",
+       5,
+       15,
+       {"Upper DF", "\t", "\t", "Upper T"},
+       {{5, std::string(14, ' ') + "Upper DF" + std::string(10, ' ') + "Upper T"}},
+       6,
+       1},
       {"tab at column 1 goes to 9", 1, 1, {"\tA"}, {{1, std::string(8, ' ') + "A"}}, 2, 1},
-      {"80-character item that does not fit starts a new row", 3, 5, {"ab", eighty},
-       {{3, std::string(4, ' ') + "ab"}, {4, eighty}, {5, ""}}, 5, 1},
-      {"item filling the row exactly leaves no blank row", 3, 1, {eighty}, {{3, eighty}, {4, ""}}, 4, 1},
-      {"longer item wraps past column 80", 2, 1, {hundred},
-       {{2, std::string(80, 'y')}, {3, std::string(20, 'y')}}, 4, 1},
+      {"80-character item that does not fit starts a new row",
+       3,
+       5,
+       {"ab", eighty},
+       {{3, std::string(4, ' ') + "ab"}, {4, eighty}, {5, ""}},
+       5,
+       1},
+      {"item filling the row exactly leaves no blank row",
+       3,
+       1,
+       {eighty},
+       {{3, eighty}, {4, ""}},
+       4,
+       1},
+      {"longer item wraps past column 80",
+       2,
+       1,
+       {hundred},
+       {{2, std::string(80, 'y')}, {3, std::string(20, 'y')}},
+       4,
+       1},
   };
   for (const PrintCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,15 +10,15 @@ namespace {
 using testing::MachineFixture;
 
 struct Stroke {
-  std::string chars;             // typed as characters
-  std::uint8_t extended = 0;     // or one extended key
+  std::string chars;          // typed as characters
+  std::uint8_t extended = 0;  // or one extended key
 };
 
 struct LineCase {
   const char* name;
-  std::vector<Stroke> strokes;   // Enter follows
-  std::string line;              // what the input yields
-  std::string shown;             // the prompt's row as the user saw it
+  std::vector<Stroke> strokes;  // Enter follows
+  std::string line;             // what the input yields
+  std::string shown;            // the prompt's row as the user saw it
 };
 
 TEST(LineInput, Editing) {
@@ -27,9 +27,19 @@ TEST(LineInput, Editing) {
       {"backspace removes the last", {{"123\b"}}, "12", "ENTER X? 12"},
       {"left arrow removes the last", {{"45"}, {"", scan::kLeft}}, "4", "ENTER X? 4"},
       {"backspace on an empty line", {{"\b\b7"}}, "7", "ENTER X? 7"},
-      {"esc removes everything", {{"999\x1b" "3"}}, "3", "ENTER X? 3"},
-      {"other extended key is character 0", {{"1"}, {"", scan::kF1}, {"2"}},
-       std::string("1\0" "2", 3), std::string("ENTER X? 1\0" "2", 12)},
+      {"esc removes everything",
+       {{"999\x1b"
+         "3"}},
+       "3",
+       "ENTER X? 3"},
+      {"other extended key is character 0",
+       {{"1"}, {"", scan::kF1}, {"2"}},
+       std::string("1\0"
+                   "2",
+                   3),
+       std::string("ENTER X? 1\0"
+                   "2",
+                   12)},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);

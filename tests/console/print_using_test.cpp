@@ -81,9 +81,9 @@ TEST(PrintUsing, Layouts) {
       {first, {2.0645f}, "   2.065"},  // 2.064500093460083
       {first, {0.0005f}, "   0.001"},  // 5.000000237487257E-004
       {first, {-0.0005f}, "  -0.001"},
-      {first, {-0.0001f}, "  -0.000"},          // rounds to zero, still negative
-      {first, {999.9995f}, "1000.000"},         // 999.99951171875 carries into a fourth digit
-      {first, {9999.9995f}, "9999.999"},        // the float is 9999.9990234375
+      {first, {-0.0001f}, "  -0.000"},              // rounds to zero, still negative
+      {first, {999.9995f}, "1000.000"},             // 999.99951171875 carries into a fourth digit
+      {first, {9999.9995f}, "9999.999"},            // the float is 9999.9990234375
       {first, {-999.9995f}, "%-999.99951171875 "},  // "-1000" needs five positions
       {first, {-999.4f}, "-999.400"},
       {second, {2.0625f}, "    2.063"},
@@ -109,14 +109,14 @@ TEST(PrintUsing, Layouts) {
       {".##", {-0.5f}, "%-.5 "},
       {"####.#", {9999.96f}, "%9999.9599609375 "},  // rounding carries past the field
       {"#.###############", {0.1002229154109954833984375f}, "0.100222915410996"},  // exact: ...995
-      {"####.############", {1234.567f}, "1234.567016601562"},  // exact: ...563
+      {"####.############", {1234.567f}, "1234.567016601562"},                     // exact: ...563
       {"no fields", {1}, "no fields"},
       {first, {std::numeric_limits<float>::infinity()}, "%INF "},
       {first, {-std::numeric_limits<float>::infinity()}, "%-INF "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "template \"" << c.templ << "\" with "
-                                    << testing::PrintToString(c.values));
+    SCOPED_TRACE(testing::Message()
+                 << "template \"" << c.templ << "\" with " << testing::PrintToString(c.values));
     EXPECT_EQ(printUsing(c.templ, c.values), c.line);
   }
 }

@@ -30,9 +30,15 @@ TEST(ReadNumber, TypedTexts) {
       {"1.2.3", 1.2},
       {"1e2e3", 100},
       {"7\x80", 7},
-      {"\xff" "5", 0},
-      {"3\0" "4"s, 3},
-      {"\0" "5"s, 0},
+      {"\xff"
+       "5",
+       0},
+      {"3\0"
+       "4"s,
+       3},
+      {"\0"
+       "5"s,
+       0},
       // leading blanks, TABs and line feeds only
       {" 2.5", 2.5},
       {"\t\n 7", 7},

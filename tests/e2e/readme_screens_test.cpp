@@ -51,7 +51,8 @@ void expectScreen(const ReadmeScreen& readme, const VirtualTerminal& screen) {
   ASSERT_EQ(readme.rows.size(), static_cast<std::size_t>(readme.last - readme.first + 1));
   for (int r = readme.first; r <= readme.last; ++r)
     EXPECT_EQ(trimmed(screen.rowText(r)), readme.rows[static_cast<std::size_t>(r - readme.first)])
-        << "row " << r << "\n" << screen.dump();
+        << "row " << r << "\n"
+        << screen.dump();
 }
 
 TEST(ReadmeScreens, AreWhatTheProgramDraws) {

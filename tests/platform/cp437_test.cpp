@@ -83,7 +83,8 @@ TEST(Cp437, ControlCodesShowThePcGlyphs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code));
-    EXPECT_EQ(static_cast<std::uint32_t>(cp437ToUnicode(c.code)), static_cast<std::uint32_t>(c.glyph));
+    EXPECT_EQ(static_cast<std::uint32_t>(cp437ToUnicode(c.code)),
+              static_cast<std::uint32_t>(c.glyph));
   }
   std::set<char32_t> glyphs;
   for (int code = 1; code <= 255; ++code) {
@@ -113,7 +114,8 @@ TEST(Cp437, Utf8SpellsTheGlyph) {
     const auto c = static_cast<std::uint8_t>(code);
     const auto decoded = utf8(std::string(cp437Utf8(c)));
     ASSERT_TRUE(decoded && decoded->size() == 1);
-    EXPECT_EQ(static_cast<std::uint32_t>((*decoded)[0]), static_cast<std::uint32_t>(cp437ToUnicode(c)));
+    EXPECT_EQ(static_cast<std::uint32_t>((*decoded)[0]),
+              static_cast<std::uint32_t>(cp437ToUnicode(c)));
     for (char byte : cp437Utf8(c)) EXPECT_GE(static_cast<unsigned char>(byte), 0x20);
   }
 }
@@ -128,10 +130,19 @@ TEST(Cp437, TypedCharactersFindTheirCode) {
     std::optional<std::uint8_t> code;
   };
   const std::vector<Case> cases = {
-      {U' ', 32},          {U'A', 65},          {U'~', 126},        {U'\u00E9', 0x82},
-      {U'\u2554', 201},    {U'\u2550', 205},    {U'\u00A0', 255},   {U'\u263A', 1},
-      {U'\u20AC', std::nullopt}, {U'\u00C0', std::nullopt}, {U'\x01', std::nullopt},
-      {U'\0', std::nullopt},     {U'\U0001F600', std::nullopt},
+      {U' ', 32},
+      {U'A', 65},
+      {U'~', 126},
+      {U'\u00E9', 0x82},
+      {U'\u2554', 201},
+      {U'\u2550', 205},
+      {U'\u00A0', 255},
+      {U'\u263A', 1},
+      {U'\u20AC', std::nullopt},
+      {U'\u00C0', std::nullopt},
+      {U'\x01', std::nullopt},
+      {U'\0', std::nullopt},
+      {U'\U0001F600', std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(unicodeName(c.ch));

@@ -36,10 +36,14 @@ std::string describe(const Key& k) {
     case Key::Kind::Char:
       if (k.code > 32 && k.code < 127) return std::string(1, static_cast<char>(k.code));
       return "ch" + std::to_string(k.code);
-    case Key::Kind::Extended: return "ext" + std::to_string(k.code);
-    case Key::Kind::MouseClick: return "click" + cell();
-    case Key::Kind::MouseWheelUp: return "wheelUp" + cell();
-    case Key::Kind::MouseWheelDown: return "wheelDown" + cell();
+    case Key::Kind::Extended:
+      return "ext" + std::to_string(k.code);
+    case Key::Kind::MouseClick:
+      return "click" + cell();
+    case Key::Kind::MouseWheelUp:
+      return "wheelUp" + cell();
+    case Key::Kind::MouseWheelDown:
+      return "wheelDown" + cell();
   }
   return "?";
 }
@@ -92,33 +96,73 @@ struct Form {
 
 const std::vector<Form> kForms = {
     // CSI letters (xterm normal cursor mode, VT100 and most others)
-    {"\x1b[A", kUp}, {"\x1b[B", kDown}, {"\x1b[C", kRight}, {"\x1b[D", kLeft},
-    {"\x1b[H", kHome}, {"\x1b[F", kEnd},
+    {"\x1b[A", kUp},
+    {"\x1b[B", kDown},
+    {"\x1b[C", kRight},
+    {"\x1b[D", kLeft},
+    {"\x1b[H", kHome},
+    {"\x1b[F", kEnd},
     // SS3 letters (application cursor mode)
-    {"\x1bOA", kUp}, {"\x1bOB", kDown}, {"\x1bOC", kRight}, {"\x1bOD", kLeft},
-    {"\x1bOH", kHome}, {"\x1bOF", kEnd},
+    {"\x1bOA", kUp},
+    {"\x1bOB", kDown},
+    {"\x1bOC", kRight},
+    {"\x1bOD", kLeft},
+    {"\x1bOH", kHome},
+    {"\x1bOF", kEnd},
     // VT220 editing keys
-    {"\x1b[1~", kHome}, {"\x1b[2~", kIns}, {"\x1b[3~", kDel}, {"\x1b[4~", kEnd},
-    {"\x1b[5~", kPgUp}, {"\x1b[6~", kPgDn}, {"\x1b[7~", kHome}, {"\x1b[8~", kEnd},
+    {"\x1b[1~", kHome},
+    {"\x1b[2~", kIns},
+    {"\x1b[3~", kDel},
+    {"\x1b[4~", kEnd},
+    {"\x1b[5~", kPgUp},
+    {"\x1b[6~", kPgDn},
+    {"\x1b[7~", kHome},
+    {"\x1b[8~", kEnd},
     // Function keys: SS3 and CSI P-S, VT220 numbers
-    {"\x1bOP", fKey(1)}, {"\x1bOQ", fKey(2)}, {"\x1bOR", fKey(3)}, {"\x1bOS", fKey(4)},
-    {"\x1b[P", fKey(1)}, {"\x1b[Q", fKey(2)}, {"\x1b[R", fKey(3)}, {"\x1b[S", fKey(4)},
-    {"\x1b[11~", fKey(1)}, {"\x1b[12~", fKey(2)}, {"\x1b[13~", fKey(3)},
-    {"\x1b[14~", fKey(4)}, {"\x1b[15~", fKey(5)}, {"\x1b[17~", fKey(6)},
-    {"\x1b[18~", fKey(7)}, {"\x1b[19~", fKey(8)}, {"\x1b[20~", fKey(9)},
-    {"\x1b[21~", fKey(10)}, {"\x1b[23~", fKey(11)}, {"\x1b[24~", fKey(12)},
+    {"\x1bOP", fKey(1)},
+    {"\x1bOQ", fKey(2)},
+    {"\x1bOR", fKey(3)},
+    {"\x1bOS", fKey(4)},
+    {"\x1b[P", fKey(1)},
+    {"\x1b[Q", fKey(2)},
+    {"\x1b[R", fKey(3)},
+    {"\x1b[S", fKey(4)},
+    {"\x1b[11~", fKey(1)},
+    {"\x1b[12~", fKey(2)},
+    {"\x1b[13~", fKey(3)},
+    {"\x1b[14~", fKey(4)},
+    {"\x1b[15~", fKey(5)},
+    {"\x1b[17~", fKey(6)},
+    {"\x1b[18~", fKey(7)},
+    {"\x1b[19~", fKey(8)},
+    {"\x1b[20~", fKey(9)},
+    {"\x1b[21~", fKey(10)},
+    {"\x1b[23~", fKey(11)},
+    {"\x1b[24~", fKey(12)},
     // Linux console F1-F5
-    {"\x1b[[A", fKey(1), false}, {"\x1b[[B", fKey(2), false}, {"\x1b[[C", fKey(3), false},
-    {"\x1b[[D", fKey(4), false}, {"\x1b[[E", fKey(5), false},
+    {"\x1b[[A", fKey(1), false},
+    {"\x1b[[B", fKey(2), false},
+    {"\x1b[[C", fKey(3), false},
+    {"\x1b[[D", fKey(4), false},
+    {"\x1b[[E", fKey(5), false},
     // rxvt: Shift arrows, Ctrl arrows, Ctrl and Ctrl+Shift editing keys
-    {"\x1b[a", kUp, false}, {"\x1b[d", kLeft, false}, {"\x1bOb", kDown, false},
-    {"\x1bOc", kRight, false}, {"\x1b[5^", kPgUp, false}, {"\x1b[3@", kDel, false},
+    {"\x1b[a", kUp, false},
+    {"\x1b[d", kLeft, false},
+    {"\x1bOb", kDown, false},
+    {"\x1bOc", kRight, false},
+    {"\x1b[5^", kPgUp, false},
+    {"\x1b[3@", kDel, false},
     // Modifier forms written out, beside the ones made below
-    {"\x1b[1;5A", kUp, false}, {"\x1b[5;3~", kPgUp, false}, {"\x1bO5A", kUp, false},
-    {"\x1b[1;2P", fKey(1), false}, {"\x1b[15;2~", fKey(5), false},
-    {"\x1b[24;8~", fKey(12), false}, {"\x1bO2S", fKey(4), false},
+    {"\x1b[1;5A", kUp, false},
+    {"\x1b[5;3~", kPgUp, false},
+    {"\x1bO5A", kUp, false},
+    {"\x1b[1;2P", fKey(1), false},
+    {"\x1b[15;2~", fKey(5), false},
+    {"\x1b[24;8~", fKey(12), false},
+    {"\x1bO2S", fKey(4), false},
     // kitty's sub-parameters
-    {"\x1b[1;5:1A", kUp, false}, {"\x1b[3;1:3~", kDel, false},
+    {"\x1b[1;5:1A", kUp, false},
+    {"\x1b[3;1:3~", kDel, false},
 };
 
 // Shift (2) to Ctrl+Alt+Shift (8), placed as xterm places it.
@@ -186,27 +230,47 @@ TEST(KeyDecoderTest, PlainBytes) {
 
 TEST(KeyDecoderTest, Utf8BecomesCodePage437) {
   expectAll({
-      {"\xc3\xa9", {Key::ch(130)}},          // é
-      {"\xc3\xa4", {Key::ch(132)}},          // ä
-      {"\xc2\xbd", {Key::ch(171)}},          // ½
-      {"\xe2\x94\x80", {Key::ch(196)}},      // ─
-      {"\xc2\xa0", {Key::ch(255)}},          // no-break space
-      {"a\xc3\xa9" "b", {Key::ch('a'), Key::ch(130), Key::ch('b')}},
-      {"\xf0\x9f\x98\x80" "a", {Key::ch('a')}},  // an emoji the code page lacks
+      {"\xc3\xa9", {Key::ch(130)}},      // é
+      {"\xc3\xa4", {Key::ch(132)}},      // ä
+      {"\xc2\xbd", {Key::ch(171)}},      // ½
+      {"\xe2\x94\x80", {Key::ch(196)}},  // ─
+      {"\xc2\xa0", {Key::ch(255)}},      // no-break space
+      {"a\xc3\xa9"
+       "b",
+       {Key::ch('a'), Key::ch(130), Key::ch('b')}},
+      {"\xf0\x9f\x98\x80"
+       "a",
+       {Key::ch('a')}},      // an emoji the code page lacks
       {"\xe2\x98\xba", {}},  // ☺ is code 1: a glyph must not become Ctrl+A
       {"\xe2\x99\xaa", {}},  // ♪ is 13: not Enter
       {"\xe2\x8c\x82", {}},  // ⌂ is 127: not Backspace
-      {"\xc0\xaf" "a", {Key::ch('a')}},                   // overlong
-      {"\xe0\x83\xa9" "a", {Key::ch('a')}},               // é, overlong
-      {"\xf0\x80\x83\xa9" "a", {Key::ch('a')}},           // é, overlong
-      {"\xed\xa0\x80" "a", {Key::ch('a')}},               // surrogate
-      {"\xf4\x90\x80\x80" "a", {Key::ch('a')}},           // past U+10FFFF
-      {"\xf5\x80\x80\x80\xff\xfe" "a", {Key::ch('a')}},   // never lead bytes
-      {"\x80\xbf" "a", {Key::ch('a')}},                   // stray continuations
-      {"\xc3" "a", {Key::ch('a')}},                       // cut short by ASCII
-      {"\xe2\x94\r", {kEnter}},                           // cut short by a control
-      {"\xc3\x1b[A", {kUp}},                              // cut short by a sequence
-      {"\xc3\xc3\xa9", {Key::ch(130)}},                   // cut short by a new lead
+      {"\xc0\xaf"
+       "a",
+       {Key::ch('a')}},  // overlong
+      {"\xe0\x83\xa9"
+       "a",
+       {Key::ch('a')}},  // é, overlong
+      {"\xf0\x80\x83\xa9"
+       "a",
+       {Key::ch('a')}},  // é, overlong
+      {"\xed\xa0\x80"
+       "a",
+       {Key::ch('a')}},  // surrogate
+      {"\xf4\x90\x80\x80"
+       "a",
+       {Key::ch('a')}},  // past U+10FFFF
+      {"\xf5\x80\x80\x80\xff\xfe"
+       "a",
+       {Key::ch('a')}},  // never lead bytes
+      {"\x80\xbf"
+       "a",
+       {Key::ch('a')}},  // stray continuations
+      {"\xc3"
+       "a",
+       {Key::ch('a')}},                  // cut short by ASCII
+      {"\xe2\x94\r", {kEnter}},          // cut short by a control
+      {"\xc3\x1b[A", {kUp}},             // cut short by a sequence
+      {"\xc3\xc3\xa9", {Key::ch(130)}},  // cut short by a new lead
   });
 }
 
@@ -216,7 +280,9 @@ TEST(KeyDecoderTest, EscBesideOtherInput) {
       {"\x1b\x1b", {kEscKey, kEscKey}},
       {"\x1b\x1b[A", {kEscKey, kUp}},
       {"\x1b[A\x1b", {kUp, kEscKey}},
-      {"\x1b" "a", {kEscKey, Key::ch('a')}},  // Alt+a
+      {"\x1b"
+       "a",
+       {kEscKey, Key::ch('a')}},  // Alt+a
       {"\x1b\r", {kEscKey, kEnter}},
       {"\x1b\x7f", {kEscKey, Key::ch(8)}},
       {"\x1b\xc3\xa9", {kEscKey, Key::ch(130)}},
@@ -224,11 +290,11 @@ TEST(KeyDecoderTest, EscBesideOtherInput) {
       {"\x1bO", {}},
       {"\x1b[1;5", {}},
       {"\x1b[[", {}},
-      {"\x1b[1\rx", {kEnter, Key::ch('x')}},   // a control byte breaks a sequence
-      {"\x1b[1\x1b[B", {kDown}},                // so does a new ESC
+      {"\x1b[1\rx", {kEnter, Key::ch('x')}},  // a control byte breaks a sequence
+      {"\x1b[1\x1b[B", {kDown}},              // so does a new ESC
       {"\x1bO\x1bOB", {kDown}},
       {"\x1b[[\x03", {Key::ch(3)}},
-      {"\x1b]title\x1b[A", {kUp}},              // an ESC that is not ST ends a string
+      {"\x1b]title\x1b[A", {kUp}},  // an ESC that is not ST ends a string
   });
 }
 
@@ -237,15 +303,38 @@ TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
   const std::string longSs3 = "\x1bO" + std::string(200, '5') + "A";
   const std::string longOsc = "\x1b]52;c;" + std::string(100000, 'Q') + "\x07";
   const std::vector<std::string> unknown = {
-      "\x1b[99~", "\x1b[?1;2c", "\x1b[>0;276;0c", "\x1b]0;title\x07",
-      "\x1b]0;title\x1b\\", "\x1bP1$r0m\x1b\\", "\x1b_hello\x1b\\", "\x1b^pm\x07",
-      "\x1b[12;40R",      // a cursor position report, not Shift+F3
-      "\x1b[I", "\x1b[O",  // focus in and out
-      "\x1b[Z", "\x1b[E", "\x1b[G", "\x1b[97;5u", "\x1b[27;5;13~", "\x1b[1 q",
-      "\x1b[!A", "\x1b[1!2A", "\x1b[1<A", "\x1b[?1A", "\x1b[5a", "\x1b[[F", "\x1b[~",
-      "\x1bOz", "\x1bOE", "\x1b[M !!", "\x1b[M\xff\xc3\xa9",  // X10 mouse, any bytes
-      "\x1b[<0;10;5M",  // mouse while it is off
-      longCsi, longSs3, longOsc,
+      "\x1b[99~",
+      "\x1b[?1;2c",
+      "\x1b[>0;276;0c",
+      "\x1b]0;title\x07",
+      "\x1b]0;title\x1b\\",
+      "\x1bP1$r0m\x1b\\",
+      "\x1b_hello\x1b\\",
+      "\x1b^pm\x07",
+      "\x1b[12;40R",  // a cursor position report, not Shift+F3
+      "\x1b[I",
+      "\x1b[O",  // focus in and out
+      "\x1b[Z",
+      "\x1b[E",
+      "\x1b[G",
+      "\x1b[97;5u",
+      "\x1b[27;5;13~",
+      "\x1b[1 q",
+      "\x1b[!A",
+      "\x1b[1!2A",
+      "\x1b[1<A",
+      "\x1b[?1A",
+      "\x1b[5a",
+      "\x1b[[F",
+      "\x1b[~",
+      "\x1bOz",
+      "\x1bOE",
+      "\x1b[M !!",
+      "\x1b[M\xff\xc3\xa9",  // X10 mouse, any bytes
+      "\x1b[<0;10;5M",       // mouse while it is off
+      longCsi,
+      longSs3,
+      longOsc,
   };
   for (const std::string& seq : unknown) {
     SCOPED_TRACE(printable(seq.substr(0, 24)));
@@ -256,8 +345,8 @@ TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
 TEST(KeyDecoderTest, BracketedPasteMarkersAreDropped) {
   expectAll({
       {"\x1b[200~hi\r\nw\xc3\xb6rld\x1b[201~",
-       {Key::ch('h'), Key::ch('i'), kEnter, Key::ch('w'), Key::ch(148), Key::ch('r'),
-        Key::ch('l'), Key::ch('d')}},
+       {Key::ch('h'), Key::ch('i'), kEnter, Key::ch('w'), Key::ch(148), Key::ch('r'), Key::ch('l'),
+        Key::ch('d')}},
       {"\x1b[200~\x1b[A\x1b[201~", {kUp}},
   });
 }
@@ -272,7 +361,7 @@ TEST(KeyDecoderTest, MouseReportsWhenOn) {
           {"\x1b[<65;3;4M", {mouse(K::MouseWheelDown, 4, 3)}},
           {"\x1b[<16;3;4M", {mouse(K::MouseClick, 4, 3)}},  // Ctrl+click is a click
           {"\x1b[<80;3;4M", {mouse(K::MouseWheelUp, 4, 3)}},
-          {"\x1b[<1;3;4M\x1b[<2;3;4M", {}},  // middle and right buttons
+          {"\x1b[<1;3;4M\x1b[<2;3;4M", {}},    // middle and right buttons
           {"\x1b[<32;3;4M\x1b[<35;3;4M", {}},  // drag and motion
           {"\x1b[<0;300;0M", {mouse(K::MouseClick, 1, 255)}},
           {"\x1b[<0;99999999999;7M", {mouse(K::MouseClick, 7, 255)}},
@@ -314,15 +403,21 @@ TEST(KeyDecoderTest, ReadsAtDifferentTimes) {
       {"Esc then a late key", {{0, "\x1b"}, {25, "a"}}, {kEscKey, Key::ch('a')}},
       {"CSI cut off by the timeout", {{0, "\x1b["}, {25, "Ab"}}, {Key::ch('A'), Key::ch('b')}},
       {"each byte restarts the wait",
-       {{0, "\x1b"}, {15, "["}, {30, "1"}, {45, ";5"}, {60, "A"}}, {kUp}},
+       {{0, "\x1b"}, {15, "["}, {30, "1"}, {45, ";5"}, {60, "A"}},
+       {kUp}},
       {"two Escs", {{0, "\x1b"}, {5, "\x1b"}}, {kEscKey, kEscKey}},
       {"CR and LF in two reads", {{0, "\r"}, {1, "\n"}}, {kEnter, kEnter}},
       {"UTF-8 in two reads", {{0, "\xc3"}, {5, "\xa9"}}, {Key::ch(130)}},
       {"UTF-8 in three reads", {{0, "\xe2"}, {5, "\x94"}, {10, "\x80"}}, {Key::ch(196)}},
-      {"UTF-8 cut off by the timeout", {{0, "\xc3"}, {25, "\xa9" "a"}}, {Key::ch('a')}},
+      {"UTF-8 cut off by the timeout",
+       {{0, "\xc3"},
+        {25, "\xa9"
+             "a"}},
+       {Key::ch('a')}},
       {"string in two reads", {{0, "\x1b]0;ti"}, {5, "tle\x07x"}}, {Key::ch('x')}},
       {"paste markers in pieces",
-       {{0, "\x1b[20"}, {1, "0~ab\x1b[2"}, {2, "01~"}}, {Key::ch('a'), Key::ch('b')}},
+       {{0, "\x1b[20"}, {1, "0~ab\x1b[2"}, {2, "01~"}},
+       {Key::ch('a'), Key::ch('b')}},
       {"mouse report in pieces", {{0, "\x1b[<6"}, {1, "4;1"}, {2, ";1M"}}, {}},
   };
   for (const TimedCase& c : cases) {
@@ -345,19 +440,22 @@ TEST(KeyDecoderTest, HeldStateIsResolvedBeforeALateRead) {
 }
 
 bool allowedKey(const Key& k, bool mouseOn) {
-  static const std::vector<std::uint8_t> kScans = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71,
+  static const std::vector<std::uint8_t> kScans = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68,  71,
                                                    72, 73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
   switch (k.kind) {
-    case Key::Kind::Char: return k.code != 0 && k.code != 10 && k.code != 127;
+    case Key::Kind::Char:
+      return k.code != 0 && k.code != 10 && k.code != 127;
     case Key::Kind::Extended:
       return std::find(kScans.begin(), kScans.end(), k.code) != kScans.end();
-    default: return mouseOn && k.code == 0 && k.row >= 1 && k.col >= 1;
+    default:
+      return mouseOn && k.code == 0 && k.row >= 1 && k.col >= 1;
   }
 }
 
 // Bytes that make sequences likely, mixed with anything at all.
 std::string randomBytes(std::mt19937& rng, std::size_t n) {
-  static const std::string kPieces = "\x1b\x1b\x1b[[O;;1234567~ABPRM<mq]\\\x07\xc3\xa9\xe2\x94\xf0\x9f\r\n";
+  static const std::string kPieces =
+      "\x1b\x1b\x1b[[O;;1234567~ABPRM<mq]\\\x07\xc3\xa9\xe2\x94\xf0\x9f\r\n";
   std::string s(n, '\0');
   for (char& c : s) {
     c = rng() % 2 ? kPieces[rng() % kPieces.size()] : static_cast<char>(rng() % 256);

@@ -46,8 +46,8 @@ TEST(PosixCommands, ReportsTheExitStatusOr128PlusTheSignal) {
   const struct {
     const char* text;
     int status;
-  } cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"false", 1}, {"kill -TERM $$", 143},
-               {"kill -KILL $$", 137}};
+  } cases[] = {
+      {"exit 0", 0}, {"exit 3", 3}, {"false", 1}, {"kill -TERM $$", 143}, {"kill -KILL $$", 137}};
   ScopedEnv env("SHELL", "/bin/sh");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -79,12 +79,14 @@ class RecordingShell {
       : path_(bin_ / name), record_(bin_.path() + "/record") {
     writeFile(path_,
               "#!/bin/sh\n"
-              "rec='" + record_ + "'\n"
-              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$rec.args\"\n"
-              "printf '%s' \"${ENV-unset}\" > \"$rec.env\"\n"
-              "printf '%s' \"${ZDOTDIR-unset}\" > \"$rec.zdotdir\"\n"
-              "ls /proc/self/fd > \"$rec.fds\"\n"
-              "ls -lA \"$TMPDIR\" \"$TMPDIR\"/* > \"$rec.tmp\" 2>&1\n" +
+              "rec='" +
+                  record_ +
+                  "'\n"
+                  "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$rec.args\"\n"
+                  "printf '%s' \"${ENV-unset}\" > \"$rec.env\"\n"
+                  "printf '%s' \"${ZDOTDIR-unset}\" > \"$rec.zdotdir\"\n"
+                  "ls /proc/self/fd > \"$rec.fds\"\n"
+                  "ls -lA \"$TMPDIR\" \"$TMPDIR\"/* > \"$rec.tmp\" 2>&1\n" +
                   (rcFile.empty() ? "" : "cat " + rcFile + " > \"$rec.rc\"\n"),
               0755);
   }

@@ -27,8 +27,8 @@ TEST(PosixDosErrors, MapsEachErrnoToItsDosError) {
     int err;
     int dos;
   } cases[] = {
-      {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61},  {EROFS, 70},   {EIO, 71},
-      {ENXIO, 71},  {ENODEV, 71}, {EACCES, 75}, {EPERM, 75},   {EISDIR, 75},
+      {ENOSPC, 61}, {EDQUOT, 61},  {EFBIG, 61},   {EROFS, 70}, {EIO, 71},
+      {ENXIO, 71},  {ENODEV, 71},  {EACCES, 75},  {EPERM, 75}, {EISDIR, 75},
       {ENOENT, 75}, {ENOTDIR, 75}, {ETXTBSY, 75}, {ELOOP, 75}, {EMFILE, 75},
   };
   for (const auto& c : cases) {

@@ -20,7 +20,8 @@ using posix_test::writeFile;
 // Runs `line` with /bin/sh, detached from any terminal so an interactive
 // shell under test cannot take the one the tests run in.
 int exitStatusOf(const std::string& line) {
-  const int status = std::system(("setsid -w /bin/sh -c " + shellQuote(line) + " </dev/null").c_str());
+  const int status =
+      std::system(("setsid -w /bin/sh -c " + shellQuote(line) + " </dev/null").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -39,11 +40,16 @@ TEST(PosixShellRc, TellsTheFamilyByTheProgramName) {
     const char* path;
     ShellFamily family;
   } cases[] = {
-      {"/bin/bash", ShellFamily::Bash},       {"bash", ShellFamily::Bash},
-      {"/bin/sh", ShellFamily::EnvFile},      {"/usr/bin/dash", ShellFamily::EnvFile},
-      {"/bin/mksh", ShellFamily::EnvFile},    {"/bin/busybox", ShellFamily::EnvFile},
-      {"/usr/bin/zsh", ShellFamily::Zsh},     {"/usr/bin/fish", ShellFamily::Other},
-      {"/bin/tcsh", ShellFamily::Other},      {"/opt/bash/bin/zsh", ShellFamily::Zsh},
+      {"/bin/bash", ShellFamily::Bash},
+      {"bash", ShellFamily::Bash},
+      {"/bin/sh", ShellFamily::EnvFile},
+      {"/usr/bin/dash", ShellFamily::EnvFile},
+      {"/bin/mksh", ShellFamily::EnvFile},
+      {"/bin/busybox", ShellFamily::EnvFile},
+      {"/usr/bin/zsh", ShellFamily::Zsh},
+      {"/usr/bin/fish", ShellFamily::Other},
+      {"/bin/tcsh", ShellFamily::Other},
+      {"/opt/bash/bin/zsh", ShellFamily::Zsh},
       {"/home/u/sh-tools/fish", ShellFamily::Other},
   };
   for (const auto& c : cases) {
@@ -57,8 +63,9 @@ TEST(PosixShellRc, DashReadsTheUsersEnvThenExitLeaves) {
   const std::string userRc = dir / "user's rc";
   writeFile(userRc, "printf '%s' \"$ENV\" > " + shellQuote(dir / "seen-env") + "\n");
   writeFile(dir / "rc", envRcText(userRc, ""));
-  EXPECT_EQ(exitStatusOf("printf 'EXIT 7\\n' | ENV=" + shellQuote(dir / "rc") + " dash -i 2>/dev/null"),
-            7);
+  EXPECT_EQ(
+      exitStatusOf("printf 'EXIT 7\\n' | ENV=" + shellQuote(dir / "rc") + " dash -i 2>/dev/null"),
+      7);
   EXPECT_EQ(readFile(dir / "seen-env"), userRc);  // ENV was the user's again
 }
 
@@ -77,8 +84,8 @@ TEST(PosixShellRc, BashReadsTheUsersBashrcThenExitLeaves) {
   TempDir dir;
   writeFile(dir / ".bashrc", ": > " + shellQuote(dir / "read") + "\n");
   writeFile(dir / "rc", bashRcText());
-  EXPECT_EQ(exitStatusOf("printf 'EXIT 9\\n' | HOME=" + shellQuote(dir.path()) +
-                         " bash --rcfile " + shellQuote(dir / "rc") + " -i 2>/dev/null"),
+  EXPECT_EQ(exitStatusOf("printf 'EXIT 9\\n' | HOME=" + shellQuote(dir.path()) + " bash --rcfile " +
+                         shellQuote(dir / "rc") + " -i 2>/dev/null"),
             9);
   EXPECT_TRUE(exists(dir / "read"));
 }
@@ -95,9 +102,9 @@ TEST(PosixShellRc, ZshFilesFollowTheUsersZdotdirEvenWhenTheirZshenvMovesIt) {
   writeFile(own / ".zshrc", zshRcText());
   const std::string script = "ZDOTDIR=" + shellQuote(own.path()) + "; . \"$ZDOTDIR/.zshenv\"; " +
                              "[ \"$ZDOTDIR\" = " + shellQuote(own.path()) + " ] || exit 1; " +
-                             ". \"$ZDOTDIR/.zshrc\"; " + "[ \"$ZDOTDIR\" = " +
-                             shellQuote(home / "conf dir") + " ] || exit 2; " +
-                             "alias EXIT >/dev/null || exit 3; exit 0";
+                             ". \"$ZDOTDIR/.zshrc\"; " +
+                             "[ \"$ZDOTDIR\" = " + shellQuote(home / "conf dir") +
+                             " ] || exit 2; " + "alias EXIT >/dev/null || exit 3; exit 0";
   EXPECT_EQ(exitStatusOf(script), 0);
   EXPECT_TRUE(exists(home / "read"));
 }

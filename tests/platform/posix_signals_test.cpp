@@ -26,11 +26,9 @@ TEST_F(PosixSignals, EachSignalLeavesItsNoteAndWakesThePipe) {
     int signo;
     SignalNotes notes;
   } steps[] = {
-      {SIGWINCH, {0, 1, 0}},
-      {SIGINT, {1, 1, 0}},
-      {SIGINT, {2, 1, 0}},
-      {SIGTERM, {2, 1, SIGTERM}},
-      {SIGHUP, {2, 1, SIGTERM}},  // the first end signal is the one that counts
+      {SIGWINCH, {0, 1, 0}},      {SIGINT, {1, 1, 0}},       {SIGINT, {2, 1, 0}},
+      {SIGTERM, {2, 1, SIGTERM}}, {SIGHUP, {2, 1, SIGTERM}},  // the first end signal is the one
+                                                              // that counts
   };
   EXPECT_FALSE(wakeReadable());
   for (const auto& s : steps) {

@@ -59,7 +59,7 @@ TEST(PosixSizeNotice, TheScreenFitsFrom80By25Up) {
   const struct {
     TerminalSize size;
     bool fits;
-  } cases[] = {{{80, 25}, true}, {{200, 60}, true}, {{79, 25}, false},
+  } cases[] = {{{80, 25}, true},  {{200, 60}, true}, {{79, 25}, false},
                {{80, 24}, false}, {{40, 10}, false}, {{0, 0}, true}};  // 0: unknown
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.size.cols) + " x " + std::to_string(c.size.rows));

@@ -9,8 +9,8 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -214,7 +214,8 @@ void expectSameModes(const termios& actual, const termios& expected) {
   EXPECT_EQ(actual.c_oflag, expected.c_oflag);
   EXPECT_EQ(actual.c_cflag, expected.c_cflag);
   EXPECT_EQ(actual.c_lflag, expected.c_lflag);
-  for (std::size_t i = 0; i < NCCS; ++i) EXPECT_EQ(actual.c_cc[i], expected.c_cc[i]) << "c_cc[" << i << "]";
+  for (std::size_t i = 0; i < NCCS; ++i)
+    EXPECT_EQ(actual.c_cc[i], expected.c_cc[i]) << "c_cc[" << i << "]";
 }
 
 std::string exitDescription(int status) {
@@ -301,7 +302,8 @@ TEST(PosixTerminal, SigtermWhileWaitingEndsWith143AndRestores) {
   expectExit(child.wait(), 128 + SIGTERM);
   expectSameModes(child.modes(), child.before());
   EXPECT_NE(find(child.output(), kLeaveAlternate, find(child.output(), kReady)), std::string::npos)
-      << "output after the frame: " << ::testing::PrintToString(child.output().substr(find(child.output(), kReady)));
+      << "output after the frame: "
+      << ::testing::PrintToString(child.output().substr(find(child.output(), kReady)));
 }
 
 // keyAvailable() sleeps in poll() with no timeout; only the self-pipe can
@@ -337,17 +339,16 @@ TEST(PosixTerminal, CtrlCTypedIsABreakNotASignal) {
 TEST(PosixTerminal, AHungUpTerminalEndsTheProgram) {
   for (const bool sighupBlocked : {false, true}) {
     SCOPED_TRACE(sighupBlocked ? "SIGHUP blocked" : "SIGHUP delivered");
-    PtyChild child(
-        [sighupBlocked](Machine& m) {
-          if (sighupBlocked) {
-            sigset_t hup;
-            sigemptyset(&hup);
-            sigaddset(&hup, SIGHUP);
-            sigprocmask(SIG_BLOCK, &hup, nullptr);
-          }
-          showReady(m);
-          nextKey(m);
-        });
+    PtyChild child([sighupBlocked](Machine& m) {
+      if (sighupBlocked) {
+        sigset_t hup;
+        sigemptyset(&hup);
+        sigaddset(&hup, SIGHUP);
+        sigprocmask(SIG_BLOCK, &hup, nullptr);
+      }
+      showReady(m);
+      nextKey(m);
+    });
     ASSERT_TRUE(child.readUntil(kReady)) << child.output();
     child.closeMaster();
     expectExit(child.wait(), 129);
@@ -493,7 +494,8 @@ TEST_P(PosixTerminalCrash, RestoresTheTerminalAndDiesOfTheSignal) {
 #endif
   expectSameModes(child.modes(), child.before());
   EXPECT_NE(find(child.output(), kLeaveAlternate, find(child.output(), kReady)), std::string::npos)
-      << "output after the frame: " << ::testing::PrintToString(child.output().substr(find(child.output(), kReady)));
+      << "output after the frame: "
+      << ::testing::PrintToString(child.output().substr(find(child.output(), kReady)));
 }
 
 INSTANTIATE_TEST_SUITE_P(PosixCrashSignals, PosixTerminalCrash,

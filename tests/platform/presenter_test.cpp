@@ -42,11 +42,13 @@ std::string cellName(int row, int col) {
       const std::uint8_t attr = screen.attr(row, col);
       const AnsiCell& got = terminal.cell(row, col);
       bool same = got.glyph == shownGlyph(code) && got.bg == kAnsiOfCga[(attr >> 4) & 7];
-      if (!isBlank(code)) same = same && got.fg == kAnsiOfCga[attr & 15] && got.blink == ((attr & 0x80) != 0);
+      if (!isBlank(code))
+        same = same && got.fg == kAnsiOfCga[attr & 15] && got.blink == ((attr & 0x80) != 0);
       if (!same && ++mismatches <= 5) {
         wrong += " " + cellName(row, col) + " code " + std::to_string(code) + " attr " +
-                 std::to_string(attr) + " shows glyph " + std::to_string(static_cast<std::uint32_t>(got.glyph)) +
-                 " fg " + std::to_string(got.fg) + " bg " + std::to_string(got.bg) +
+                 std::to_string(attr) + " shows glyph " +
+                 std::to_string(static_cast<std::uint32_t>(got.glyph)) + " fg " +
+                 std::to_string(got.fg) + " bg " + std::to_string(got.bg) +
                  (got.blink ? " blinking;" : ";");
       }
     }
@@ -54,7 +56,8 @@ std::string cellName(int row, int col) {
   const int row = std::clamp(screen.cursorRow, 1, kScreenRows);
   const int col = std::clamp(screen.cursorCol, 1, kScreenCols);
   if (terminal.cursorRow() != row || terminal.cursorCol() != col) {
-    wrong += " cursor at " + cellName(terminal.cursorRow(), terminal.cursorCol()) + ", wanted " + cellName(row, col);
+    wrong += " cursor at " + cellName(terminal.cursorRow(), terminal.cursorCol()) + ", wanted " +
+             cellName(row, col);
   }
   if (!terminal.cursorVisible()) wrong += " cursor hidden";
   if (wrong.empty()) return ::testing::AssertionSuccess();
@@ -62,7 +65,8 @@ std::string cellName(int row, int col) {
 }
 
 ::testing::AssertionResult wellFormed(const AnsiScreen& terminal) {
-  if (terminal.faults().empty() && !terminal.inSynchronizedOutput()) return ::testing::AssertionSuccess();
+  if (terminal.faults().empty() && !terminal.inSynchronizedOutput())
+    return ::testing::AssertionSuccess();
   auto failure = ::testing::AssertionFailure();
   if (terminal.inSynchronizedOutput()) failure << " synchronized output left open;";
   for (const std::string& f : terminal.faults()) failure << " " << f << ";";
@@ -102,7 +106,8 @@ std::vector<std::string> sgrSequences(const std::string& frame) {
   std::vector<std::string> found;
   for (auto at = frame.find("\x1b["); at != std::string::npos; at = frame.find("\x1b[", at + 1)) {
     const auto end = frame.find_first_not_of("0123456789;", at + 2);
-    if (end != std::string::npos && frame[end] == 'm') found.push_back(frame.substr(at, end + 1 - at));
+    if (end != std::string::npos && frame[end] == 'm')
+      found.push_back(frame.substr(at, end + 1 - at));
   }
   return found;
 }
@@ -156,7 +161,9 @@ std::uint8_t randomByte(std::mt19937& rng) {
   return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(rng));
 }
 
-int randomIn(std::mt19937& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+int randomIn(std::mt19937& rng, int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(rng);
+}
 
 ScreenMemory randomScreen(std::mt19937& rng) {
   ScreenMemory screen;
@@ -171,8 +178,10 @@ ScreenMemory randomScreen(std::mt19937& rng) {
 void scramble(AnsiScreen& terminal, std::mt19937& rng) {
   std::string junk = "\x1b[?25l";
   for (int i = 0; i < 40; ++i) {
-    junk += "\x1b[" + std::to_string(randomIn(rng, 1, 25)) + ";" + std::to_string(randomIn(rng, 1, 70)) + "H";
-    junk += "\x1b[5;" + std::to_string(randomIn(rng, 30, 37)) + ";" + std::to_string(randomIn(rng, 40, 47)) + "m";
+    junk += "\x1b[" + std::to_string(randomIn(rng, 1, 25)) + ";" +
+            std::to_string(randomIn(rng, 1, 70)) + "H";
+    junk += "\x1b[5;" + std::to_string(randomIn(rng, 30, 37)) + ";" +
+            std::to_string(randomIn(rng, 40, 47)) + "m";
     junk += "junk\xe2\x96\x88";
   }
   terminal.apply(junk);
@@ -248,7 +257,8 @@ TEST(Presenter, FirstFrameDrawsEverythingInOneSynchronizedBlock) {
 TEST(Presenter, RandomChangesKeepTheTerminalEqualToTheScreen) {
   for (bool synchronized : {true, false}) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
-      SCOPED_TRACE("seed " + std::to_string(seed) + (synchronized ? "" : " without synchronized output"));
+      SCOPED_TRACE("seed " + std::to_string(seed) +
+                   (synchronized ? "" : " without synchronized output"));
       std::mt19937 rng(seed);
       Presenter presenter({.synchronizedOutput = synchronized});
       AnsiScreen terminal;
@@ -287,10 +297,8 @@ TEST(Presenter, OneChangedCellSendsOnlyThatCell) {
   const std::vector<Case> cases = {
       {10, 20, 'X', 0x1F, 10, 21},  // typed: the cursor follows
       {12, 40, 'Q', 0x1F, 12, 41},  // typed where the cursor stands
-      {10, 20, 201, 0x1F, 12, 40},
-      {25, 80, 'Z', 0x1F, 12, 40},
-      {1, 1, 3, 0x4E, 1, 2},
-      {1, 80, 176, 0x1F, 1, 80},
+      {10, 20, 201, 0x1F, 12, 40}, {25, 80, 'Z', 0x1F, 12, 40},
+      {1, 1, 3, 0x4E, 1, 2},       {1, 80, 176, 0x1F, 1, 80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("cell " + cellName(c.row, c.col));
@@ -416,9 +424,8 @@ TEST(Presenter, CursorEndsWhereTheConsoleHasIt) {
     int shownCol;
   };
   const std::vector<Case> cases = {
-      {1, 1, 1, 1},       {25, 80, 25, 80}, {12, 40, 12, 40}, {12, 45, 12, 45},
-      {12, 3, 12, 3},     {20, 3, 20, 3},   {0, 0, 1, 1},     {30, 100, 25, 80},
-      {-5, 81, 1, 80},    {25, 1, 25, 1},
+      {1, 1, 1, 1},   {25, 80, 25, 80}, {12, 40, 12, 40},  {12, 45, 12, 45}, {12, 3, 12, 3},
+      {20, 3, 20, 3}, {0, 0, 1, 1},     {30, 100, 25, 80}, {-5, 81, 1, 80},  {25, 1, 25, 1},
   };
   ScreenMemory screen = menuScreen();
   Presenter presenter;
@@ -435,7 +442,8 @@ TEST(Presenter, CursorEndsWhereTheConsoleHasIt) {
     EXPECT_EQ(terminal.cursorCol(), c.shownCol);
     EXPECT_TRUE(terminal.cursorVisible());
     EXPECT_EQ(frame.find("\x1b[?25"), std::string::npos) << "the cursor stays shown";
-    EXPECT_LE(terminal.glyphsWritten() - glyphsBefore, 3) << "a cursor move rewrites at most a few cells";
+    EXPECT_LE(terminal.glyphsWritten() - glyphsBefore, 3)
+        << "a cursor move rewrites at most a few cells";
     EXPECT_TRUE(wellFormed(terminal));
   }
 }

@@ -63,12 +63,24 @@ TEST(DirectVideoRandom, AnyArgumentsStayInsideTheScreenAndTheArea) {
                                       << ", " << rows << ", " << cols << ") area " << areaSize);
     const std::string text(args.pick(120), static_cast<char>(ch));
     switch (op) {
-      case 0: QPRINT(g.screen, row, col, text, attr); break;
-      case 1: QPRINTC(g.screen, row, col, rows, text, attr); break;
-      case 2: QFILL(g.screen, row, col, rows, cols, ch, attr); break;
-      case 3: QATTR(g.screen, row, col, rows, cols, attr); break;
-      case 4: QSAVE(g.screen, row, col, rows, cols, area); break;
-      default: QREST(g.screen, row, col, rows, cols, std::span<const std::int16_t>(area)); break;
+      case 0:
+        QPRINT(g.screen, row, col, text, attr);
+        break;
+      case 1:
+        QPRINTC(g.screen, row, col, rows, text, attr);
+        break;
+      case 2:
+        QFILL(g.screen, row, col, rows, cols, ch, attr);
+        break;
+      case 3:
+        QATTR(g.screen, row, col, rows, cols, attr);
+        break;
+      case 4:
+        QSAVE(g.screen, row, col, rows, cols, area);
+        break;
+      default:
+        QREST(g.screen, row, col, rows, cols, std::span<const std::int16_t>(area));
+        break;
     }
     ASSERT_TRUE(g.intact());
     for (std::size_t k = areaSize; k < buffer.size(); ++k) ASSERT_EQ(buffer[k], kAreaGuard) << k;
@@ -77,7 +89,8 @@ TEST(DirectVideoRandom, AnyArgumentsStayInsideTheScreenAndTheArea) {
     }
     if (op >= 2 && !modelable(rows, cols)) continue;
 
-    const auto lo = static_cast<std::uint8_t>(ch & 0xFF), la = static_cast<std::uint8_t>(attr & 0xFF);
+    const auto lo = static_cast<std::uint8_t>(ch & 0xFF),
+               la = static_cast<std::uint8_t>(attr & 0xFF);
     auto put = [&](long long cell, std::uint8_t c, std::uint8_t a) {
       if (cell < 0 || cell >= kScreenCells) return;
       model.bytes[static_cast<std::size_t>(cell) * 2] = c;
@@ -99,7 +112,8 @@ TEST(DirectVideoRandom, AnyArgumentsStayInsideTheScreenAndTheArea) {
       const auto w = static_cast<std::size_t>(word);
       const auto saved = static_cast<std::uint16_t>(given[w]);
       if (op == 4)
-        modelBuffer[w] = static_cast<std::int16_t>(model.bytes[cell * 2] | model.bytes[cell * 2 + 1] << 8);
+        modelBuffer[w] =
+            static_cast<std::int16_t>(model.bytes[cell * 2] | model.bytes[cell * 2 + 1] << 8);
       if (op == 5) {
         model.bytes[cell * 2] = static_cast<std::uint8_t>(saved & 0xFF);
         model.bytes[cell * 2 + 1] = static_cast<std::uint8_t>(saved >> 8);

@@ -31,14 +31,14 @@ TEST(Qfill, FillsExactlyTheRectangle) {
   };
   const Case cases[] = {
       {{5, 10, 3, 4}, 'X', 0x1F, 'X', 0x1F},
-      {{12, 40, 1, 1}, '#', 0x17, '#', 0x17},  // exactly one cell
-      {{23, 78, 3, 3}, 219, 0x20, 219, 0x20},  // the bottom-right corner
+      {{12, 40, 1, 1}, '#', 0x17, '#', 0x17},    // exactly one cell
+      {{23, 78, 3, 3}, 219, 0x20, 219, 0x20},    // the bottom-right corner
       {{1, 1, 25, 1}, 0x141, 0x11F, 'A', 0x1F},  // low bytes only
       {{7, 1, 2, 80}, -56, -1, 200, 0xFF},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.rect.top << "," << c.rect.left << " " << c.rect.rows
-                                      << "x" << c.rect.cols);
+    SCOPED_TRACE(::testing::Message()
+                 << c.rect.top << "," << c.rect.left << " " << c.rect.rows << "x" << c.rect.cols);
     ScreenMemory screen = patternedScreen();
     const ScreenMemory before = screen;
     QFILL(screen, static_cast<std::int16_t>(c.rect.top), static_cast<std::int16_t>(c.rect.left),

@@ -63,11 +63,9 @@ TEST(Qprintc, CentresOnTheMiddleColumnAndTouchesOnlyTheText) {
       {1, 80, 13, 34},   // columns 34-46
       {24, 51, 12, 31},  // the menu's items
       {24, 50, 13, 31},  // the menu's caption
-      {24, 50, 12, 31},
-      {10, 10, 1, 10},
-      {1, 80, 1, 40},
-      {5, 20, 16, 4},  // an even span: one column left of it
-      {4, 20, 16, 4},  // exactly fills an odd span
+      {24, 50, 12, 31}, {10, 10, 1, 10},
+      {1, 80, 1, 40},   {5, 20, 16, 4},  // an even span: one column left of it
+      {4, 20, 16, 4},                    // exactly fills an odd span
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.left << ".." << c.right << " length " << c.length);
@@ -99,7 +97,10 @@ TEST(Qprint, OutputBeyondEitherEndOfTheScreenIsDropped) {
   const Case cases[] = {
       {"past the last cell", 25, 78, {{25, 78}, {25, 79}, {25, 80}}},
       {"row 0 ends in row 1", 0, 79, {{}, {}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}},
-      {"column 0 is the previous row's last", 2, 0, {{1, 80}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}},
+      {"column 0 is the previous row's last",
+       2,
+       0,
+       {{1, 80}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}},
       {"far off the screen", -32768, -32768, {}},
       {"far past the screen", 32767, 32767, {}},
       {"the last row from column 80", 25, 80, {{25, 80}}},

@@ -30,7 +30,8 @@ TEST(Qsave, PacksTheRectangleRowAfterRowAndWritesNoMore) {
 
   std::array<std::int16_t, 13> expected;
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) expected[static_cast<std::size_t>(r * 4 + c)] = cellWord(screen, 2 + r, 5 + c);
+    for (int c = 0; c < 4; ++c)
+      expected[static_cast<std::size_t>(r * 4 + c)] = cellWord(screen, 2 + r, 5 + c);
   expected[12] = kUntouched;
   EXPECT_EQ(area, expected);
   EXPECT_EQ(area[0], 201 + 256 * 0x1F);
@@ -53,7 +54,8 @@ TEST(Qsave, StopsAtTheEndOfTheCallersBuffer) {
   // The area begins at element 15: five words are left for 12 cells.
   QSAVE(screen, 2, 5, 3, 4, std::span<std::int16_t>(buffer).subspan(15));
   for (std::size_t i = 0; i < 15; ++i) EXPECT_EQ(buffer[i], kUntouched) << i;
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(buffer[15 + i], cellWord(screen, 2, 5 + static_cast<int>(i)));
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(buffer[15 + i], cellWord(screen, 2, 5 + static_cast<int>(i)));
   EXPECT_EQ(buffer[19], cellWord(screen, 3, 5));
 }
 
@@ -74,7 +76,8 @@ TEST(QsaveQrest, RestoreGivesBackTheRectangleAndTouchesNothingOutside) {
 
     EXPECT_EQ(changedCells(overwritten, screen), testing::cellsOf({b}));
     for (const Cell& cell : testing::cellsOf({b})) {
-      EXPECT_EQ(cellWord(screen, cell.row, cell.col), cellWord(original, cell.row, cell.col)) << cell;
+      EXPECT_EQ(cellWord(screen, cell.row, cell.col), cellWord(original, cell.row, cell.col))
+          << cell;
     }
   }
 }

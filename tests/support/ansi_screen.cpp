@@ -180,7 +180,8 @@ void AnsiScreen::privateMode(const Csi& csi) {
     if (mode == 25) {
       cursorVisible_ = set;
     } else if (mode == 2026) {
-      if (set == synchronized_) fault(set ? "nested synchronized output" : "synchronized output ended twice");
+      if (set == synchronized_)
+        fault(set ? "nested synchronized output" : "synchronized output ended twice");
       if (set) ++synchronizedBlocks_;
       synchronized_ = set;
     } else {
@@ -218,16 +219,39 @@ bool AnsiScreen::cursorMotion(const Csi& csi) {
   int row = row_;
   int col = col_;
   switch (csi.final) {
-    case 'H': case 'f': row = n; col = param(csi.params, 1, 1); break;
-    case 'G': col = n; break;
-    case 'C': col += n; break;
-    case 'D': col -= n; break;
-    case 'A': row -= n; break;
-    case 'B': row += n; break;
-    case 'd': row = n; break;
-    case 'E': row += n; col = 1; break;
-    case 'F': row -= n; col = 1; break;
-    default: return false;
+    case 'H':
+    case 'f':
+      row = n;
+      col = param(csi.params, 1, 1);
+      break;
+    case 'G':
+      col = n;
+      break;
+    case 'C':
+      col += n;
+      break;
+    case 'D':
+      col -= n;
+      break;
+    case 'A':
+      row -= n;
+      break;
+    case 'B':
+      row += n;
+      break;
+    case 'd':
+      row = n;
+      break;
+    case 'E':
+      row += n;
+      col = 1;
+      break;
+    case 'F':
+      row -= n;
+      col = 1;
+      break;
+    default:
+      return false;
   }
   if (csi.final != 'H' && csi.final != 'f') requireNoPendingWrap(csi);
   pendingWrap_ = false;

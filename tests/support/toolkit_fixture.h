@@ -27,8 +27,15 @@ struct ToolkitTables {
   std::array<std::int16_t, kSaveBufferLast + 1> buffer;
 
   explicit ToolkitTables(const Toolkit& t)
-      : row(t.WROW), col(t.WCOL), height(t.WHEIGHT), width(t.WWIDTH), attr(t.WATTR),
-        shadow(t.WSHADOW), save(t.WSAVE), count(t.WINDOWCOUNT), buffer(t.SAVEBUFFER) {}
+      : row(t.WROW),
+        col(t.WCOL),
+        height(t.WHEIGHT),
+        width(t.WWIDTH),
+        attr(t.WATTR),
+        shadow(t.WSHADOW),
+        save(t.WSAVE),
+        count(t.WINDOWCOUNT),
+        buffer(t.SAVEBUFFER) {}
   bool operator==(const ToolkitTables&) const = default;
 };
 

@@ -51,17 +51,37 @@ struct GrowthCase {
 };
 
 const GrowthCase kGrowthCases[] = {
-    {"title window", {3, 24, 6, 30, 0x1F, 2, 2, 1},
-     {{4, 31, 4, 16}, {3, 27, 6, 24}, {3, 24, 6, 30}}, {3, 24, 7, 32}, 449},
-    {"menu window", {7, 24, 6, 27, 0x17, 2, 2, 1},
-     {{8, 29, 4, 17}, {7, 25, 6, 25}, {7, 24, 6, 27}}, {7, 24, 7, 29}, 407},
-    {"10 x 5 with a shadow to the left", {4, 4, 10, 5, 0x4E, 1, 1, 1},
-     {{7, 4, 4, 5}, {6, 4, 6, 5}, {5, 4, 8, 5}, {4, 4, 10, 5}}, {4, 2, 11, 7}, 155},
-    {"full screen", {1, 1, 25, 80, 0x17, 2, 0, 1},
-     {{12, 37, 3, 8}, {11, 33, 5, 16}, {10, 29, 7, 24}, {9, 25, 9, 32}, {8, 21, 11, 40},
-      {7, 17, 13, 48}, {6, 13, 15, 56}, {5, 9, 17, 64}, {4, 5, 19, 72}, {3, 1, 21, 80},
-      {2, 1, 23, 80}, {1, 1, 25, 80}},
-     {1, 1, 25, 80}, 4001},
+    {"title window",
+     {3, 24, 6, 30, 0x1F, 2, 2, 1},
+     {{4, 31, 4, 16}, {3, 27, 6, 24}, {3, 24, 6, 30}},
+     {3, 24, 7, 32},
+     449},
+    {"menu window",
+     {7, 24, 6, 27, 0x17, 2, 2, 1},
+     {{8, 29, 4, 17}, {7, 25, 6, 25}, {7, 24, 6, 27}},
+     {7, 24, 7, 29},
+     407},
+    {"10 x 5 with a shadow to the left",
+     {4, 4, 10, 5, 0x4E, 1, 1, 1},
+     {{7, 4, 4, 5}, {6, 4, 6, 5}, {5, 4, 8, 5}, {4, 4, 10, 5}},
+     {4, 2, 11, 7},
+     155},
+    {"full screen",
+     {1, 1, 25, 80, 0x17, 2, 0, 1},
+     {{12, 37, 3, 8},
+      {11, 33, 5, 16},
+      {10, 29, 7, 24},
+      {9, 25, 9, 32},
+      {8, 21, 11, 40},
+      {7, 17, 13, 48},
+      {6, 13, 15, 56},
+      {5, 9, 17, 64},
+      {4, 5, 19, 72},
+      {3, 1, 21, 80},
+      {2, 1, 23, 80},
+      {1, 1, 25, 80}},
+     {1, 1, 25, 80},
+     4001},
 };
 
 TEST(MakeWindow, GrowsFrameByFrameOneSixtiethApartAndRemovesCellForCell) {
@@ -85,7 +105,8 @@ TEST(MakeWindow, GrowsFrameByFrameOneSixtiethApartAndRemovesCellForCell) {
 
     const Toolkit& t = f.toolkit;
     const auto cells = static_cast<std::size_t>(c.saved.rows * c.saved.cols);
-    EXPECT_EQ(std::vector<std::int16_t>(t.SAVEBUFFER.begin(), t.SAVEBUFFER.begin() + static_cast<long>(cells)),
+    EXPECT_EQ(std::vector<std::int16_t>(t.SAVEBUFFER.begin(),
+                                        t.SAVEBUFFER.begin() + static_cast<long>(cells)),
               wordsOf(picture, c.saved));
     EXPECT_EQ(t.SAVEBUFFER[cells], 0) << "nothing saved past the rectangle";
     EXPECT_EQ(t.WSAVE[1], 0);
@@ -137,7 +158,8 @@ TEST(MakeWindow, ShadowLiesBesideAndUnderTheWindowAndIsSavedWithIt) {
     EXPECT_EQ(changedCells(picture, f.screen()), expected);
     const int cells = c.saved.rows * c.saved.cols;
     EXPECT_EQ(f.toolkit.WSAVE[2], static_cast<float>(2 * cells + 1));
-    EXPECT_EQ(std::vector<std::int16_t>(f.toolkit.SAVEBUFFER.begin(), f.toolkit.SAVEBUFFER.begin() + cells),
+    EXPECT_EQ(std::vector<std::int16_t>(f.toolkit.SAVEBUFFER.begin(),
+                                        f.toolkit.SAVEBUFFER.begin() + cells),
               wordsOf(picture, c.saved));
 
     f.toolkit.REMOVEWINDOW();

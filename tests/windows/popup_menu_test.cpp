@@ -41,9 +41,7 @@ struct MenuFixture : ToolkitFixture {
   }
 
   // Runs the menu until the scripted keys run out; the menu is left open.
-  void runUntilKeysRunOut() {
-    EXPECT_THROW(toolkit.POPUPMENU(), ScriptExhausted);
-  }
+  void runUntilKeysRunOut() { EXPECT_THROW(toolkit.POPUPMENU(), ScriptExhausted); }
 
   // The item the bar is on, 0 if none, checking that the bar covers exactly
   // columns 25-49 of that row and every other item row has the window's attribute.
@@ -84,7 +82,8 @@ TEST(PopupMenu, CaptionItemsAndBarColumns) {
                                                        "╚═════════════════════════╝  ",
                                                        "..                           ",
                                                    }));
-  EXPECT_EQ(testing::attributeText(f.screen(), area, {{kMenuAttr, 'w'}, {kBarAttr, 'B'}, {0, 's'}, {0xF0, '.'}}),
+  EXPECT_EQ(testing::attributeText(f.screen(), area,
+                                   {{kMenuAttr, 'w'}, {kBarAttr, 'B'}, {0, 's'}, {0xF0, '.'}}),
             (Rows{
                 "wwwwwwwwwwwwwwwwwwwwwwwwwww..",
                 "wBBBBBBBBBBBBBBBBBBBBBBBBBwss",
@@ -133,10 +132,18 @@ TEST(PopupMenu, KeysMoveTheBarAndWrapAround) {
       {"Down twice, then Up", 4, 1, 1, {down(), down(), up()}, 2},
       {"Up from the last", 4, 4, 1, {up()}, 3},
       {"F1 is ignored", 4, 1, 1, {f1()}, 1},
-      {"other keys are ignored", 4, 2, 1, {ch('x'), ch(';'), ch(' '), Key::extended(scan::kHome)}, 2},
-      {"a single item stays under every movement key", 1, 0, 1,
-       {up(), down(), left(), right(), ch('-'), ch('+'), ch('8'), ch('2'), ch('4'), ch('6'), ch('H'),
-        ch('P')},
+      {"other keys are ignored",
+       4,
+       2,
+       1,
+       {ch('x'), ch(';'), ch(' '), Key::extended(scan::kHome)},
+       2},
+      {"a single item stays under every movement key",
+       1,
+       0,
+       1,
+       {up(), down(), left(), right(), ch('-'), ch('+'), ch('8'), ch('2'), ch('4'), ch('6'),
+        ch('H'), ch('P')},
        1},
   };
   for (const Case& c : cases) {
@@ -164,7 +171,10 @@ TEST(PopupMenu, EnterAndEscRemoveTheMenuAndSetWhereTheNextOneOpens) {
       {"Enter on the first item", {ch('\r')}, 1, 1},
       {"Down, Enter", {down(), ch('\r')}, 2, 2},
       {"Up, Enter: the last item", {up(), ch('\r')}, 4, 4},
-      {"Esc after moving: 0, and the next opens on MENUDEFAULT", {down(), down(), ch('\x1b')}, 0, 1},
+      {"Esc after moving: 0, and the next opens on MENUDEFAULT",
+       {down(), down(), ch('\x1b')},
+       0,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -225,8 +235,12 @@ TEST(PopupMenuMouse, ClickChoosesTheItemAndTheWheelMovesTheBar) {
       {"click on the item's frame column", {mouse(Key::Kind::MouseClick, 9, 24)}, 2},
       {"click outside the items does nothing",
        {mouse(Key::Kind::MouseClick, 7, 30), mouse(Key::Kind::MouseClick, 9, 51),
-        mouse(Key::Kind::MouseClick, 12, 30), Key::ch(13)}, 1},
-      {"wheel down twice", {mouse(Key::Kind::MouseWheelDown, 1, 1), mouse(Key::Kind::MouseWheelDown, 1, 1), Key::ch(13)}, 3},
+        mouse(Key::Kind::MouseClick, 12, 30), Key::ch(13)},
+       1},
+      {"wheel down twice",
+       {mouse(Key::Kind::MouseWheelDown, 1, 1), mouse(Key::Kind::MouseWheelDown, 1, 1),
+        Key::ch(13)},
+       3},
       {"wheel up wraps", {mouse(Key::Kind::MouseWheelUp, 1, 1), Key::ch(13)}, 4},
   };
   for (const auto& c : cases) {

@@ -43,8 +43,9 @@ struct MenuCopy {
   bool sameExceptChoice(const MenuParameters& m) const {
     return p.MENUCOUNT == m.MENUCOUNT && p.MENUITEM == m.MENUITEM && p.MENUTITLE == m.MENUTITLE &&
            p.MENUROW == m.MENUROW && p.MENUCOL == m.MENUCOL && p.MENUWIDTH == m.MENUWIDTH &&
-           p.MENUATTR == m.MENUATTR && p.MENUBARATTR == m.MENUBARATTR && p.MENUFRAME == m.MENUFRAME &&
-           p.MENUSHADOW == m.MENUSHADOW && p.MENUGROW == m.MENUGROW && p.MENUDEFAULT == m.MENUDEFAULT;
+           p.MENUATTR == m.MENUATTR && p.MENUBARATTR == m.MENUBARATTR &&
+           p.MENUFRAME == m.MENUFRAME && p.MENUSHADOW == m.MENUSHADOW && p.MENUGROW == m.MENUGROW &&
+           p.MENUDEFAULT == m.MENUDEFAULT;
   }
 };
 
@@ -142,15 +143,25 @@ TEST(ToolkitRandom, AnyArgumentsKeepTheStackAndMemoryIntact) {
       case 1:
       case 2:
       case 3:
-      case 4: makeWindow(*rig, args); break;
+      case 4:
+        makeWindow(*rig, args);
+        break;
       case 5:
         t.REMOVEWINDOW();
         ASSERT_EQ(t.WINDOWCOUNT, count > 0 ? count - 1 : 0);
         break;
-      case 6: t.WINDOWPRINT(args.next(), args.next(), randomText(args)); break;
-      case 7: t.WINDOWCLEAR(); break;
-      case 8: t.WINDOWCENTER(args.next(), randomText(args)); break;
-      case 9: t.WINDOWTITLE(args.inRange(-1, 8), randomText(args)); break;
+      case 6:
+        t.WINDOWPRINT(args.next(), args.next(), randomText(args));
+        break;
+      case 7:
+        t.WINDOWCLEAR();
+        break;
+      case 8:
+        t.WINDOWCENTER(args.next(), randomText(args));
+        break;
+      case 9:
+        t.WINDOWTITLE(args.inRange(-1, 8), randomText(args));
+        break;
       case 10:
         WINDOWFRAME(rig->machine.screen(), args.next(), args.next(), args.next(), args.next(),
                     args.next(), args.inRange(-1, 7));

@@ -43,11 +43,8 @@ TEST(WindowFrame, EachStyleHasItsCharacterSet) {
     Rows rows;
   };
   const Case cases[] = {
-      {1, {"┌──┐", "│  │", "└──┘"}},
-      {2, {"╔══╗", "║  ║", "╚══╝"}},
-      {3, {"╓──╖", "║  ║", "╙──╜"}},
-      {4, {"╒══╕", "│  │", "╘══╛"}},
-      {5, {"◄══╗", "║  ║", "╚══╝"}},
+      {1, {"┌──┐", "│  │", "└──┘"}}, {2, {"╔══╗", "║  ║", "╚══╝"}}, {3, {"╓──╖", "║  ║", "╙──╜"}},
+      {4, {"╒══╕", "│  │", "╘══╛"}}, {5, {"◄══╗", "║  ║", "╚══╝"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
@@ -88,8 +85,9 @@ TEST(WindowFrame, OtherStylesClearTheWholeAreaWithoutABorder) {
 }
 
 TEST(WindowFrame, TwoRowsOrColumnsOrFewerDrawNothing) {
-  const std::pair<std::int16_t, std::int16_t> sizes[] = {
-      {2, 10}, {10, 2}, {1, 10}, {10, 1}, {0, 10}, {10, 0}, {-1, 10}, {10, -5}, {2, 2}, {-32768, 3}};
+  const std::pair<std::int16_t, std::int16_t> sizes[] = {{2, 10}, {10, 2},    {1, 10},  {10, 1},
+                                                         {0, 10}, {10, 0},    {-1, 10}, {10, -5},
+                                                         {2, 2},  {-32768, 3}};
   for (auto [height, width] : sizes) {
     for (std::int16_t style : std::vector<std::int16_t>{1, 2, 5, 0}) {
       SCOPED_TRACE(::testing::Message() << height << "x" << width << " style " << style);

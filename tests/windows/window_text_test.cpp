@@ -77,8 +77,8 @@ TEST(WindowClear, BlanksTheInteriorAndKeepsTheBorder) {
   f.toolkit.MAKEWINDOW(7, 24, 6, 27, 0x17, 2, 2, 0);
   f.toolkit.WINDOWPRINT(1, 1, "interior text");
   f.toolkit.WINDOWPRINT(4, 20, "12345");
-  f.toolkit.WINDOWPRINT(0, 5, "TOP");      // on the border: stays
-  f.toolkit.WINDOWPRINT(3, 26, "RR");      // the right border and the shadow: stay
+  f.toolkit.WINDOWPRINT(0, 5, "TOP");  // on the border: stays
+  f.toolkit.WINDOWPRINT(3, 26, "RR");  // the right border and the shadow: stay
   const ScreenMemory before = f.screen();
 
   f.toolkit.WINDOWCLEAR();
@@ -86,7 +86,8 @@ TEST(WindowClear, BlanksTheInteriorAndKeepsTheBorder) {
   const Block interior{8, 25, 4, 25};
   for (const Cell& cell : changedCells(before, f.screen()))
     EXPECT_TRUE(cell.row >= 8 && cell.row <= 11 && cell.col >= 25 && cell.col <= 49) << cell;
-  EXPECT_EQ(testing::screenText(f.screen(), interior), std::vector<std::string>(4, std::string(25, ' ')));
+  EXPECT_EQ(testing::screenText(f.screen(), interior),
+            std::vector<std::string>(4, std::string(25, ' ')));
   EXPECT_EQ(testing::attributeText(f.screen(), interior, {{0x17, 'w'}}),
             std::vector<std::string>(4, std::string(25, 'w')));
   EXPECT_EQ(f.screen().ch(7, 29), 'T');

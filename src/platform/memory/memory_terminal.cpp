@@ -48,25 +48,26 @@ bool MemoryTerminal::takeBreak() {
 
 void MemoryTerminal::suspend() {
   suspended_ = true;
-  events_.push_back("suspend");
+  events_.emplace_back("suspend");
 }
 
 void MemoryTerminal::resume() {
   suspended_ = false;
-  events_.push_back("resume");
+  events_.emplace_back("resume");
 }
 
 void MemoryTerminal::holdNormalScreen(const std::string& prompt) {
-  events_.push_back("hold:" + prompt);
+  events_.emplace_back("hold:" + prompt);
   std::vector<Key> keys;
   while (keys.empty()) waitInput(std::nullopt, keys);
   // Only the first key ends the hold; the rest stay typed ahead.
-  for (auto it = keys.rbegin(); it + 1 != keys.rend(); ++it) script_.push_front({std::nullopt, *it});
+  for (auto it = keys.rbegin(); it + 1 != keys.rend(); ++it)
+    script_.push_front({std::nullopt, *it});
 }
 
 void MemoryTerminal::setMouse(bool on) {
   mouse_ = on;
-  events_.push_back(on ? "mouse on" : "mouse off");
+  events_.emplace_back(on ? "mouse on" : "mouse off");
 }
 
 }  // namespace korvat

@@ -15,7 +15,8 @@
 #include "platform/posix/shell_launch.h"
 #include "platform/program_end.h"
 
-extern char** environ;
+// Not every C library declares it.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace korvat {
 namespace {
@@ -31,6 +32,7 @@ class ExecArrays {
  private:
   static std::vector<char*> pointersTo(const std::vector<std::string>& strings) {
     std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
     for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
     pointers.push_back(nullptr);
     return pointers;

@@ -138,7 +138,8 @@ bool installSignalHandlers() {
 void removeSignalHandlers() {
   if (!gInstalled) return;
   disarmEmergencyRestore();
-  for (std::size_t i = 0; i < kManaged.size(); ++i) sigaction(kManaged[i].signo, &gOriginal[i], nullptr);
+  for (std::size_t i = 0; i < kManaged.size(); ++i)
+    sigaction(kManaged[i].signo, &gOriginal[i], nullptr);
   const int writeEnd = gWakeWrite.exchange(-1);
   close(writeEnd);
   close(gWakeRead);
@@ -174,7 +175,8 @@ void disarmEmergencyRestore() { gArmed.store(false); }
 
 void restoreSignalsForChild() {
   if (!gInstalled) return;
-  for (std::size_t i = 0; i < kManaged.size(); ++i) sigaction(kManaged[i].signo, &gOriginal[i], nullptr);
+  for (std::size_t i = 0; i < kManaged.size(); ++i)
+    sigaction(kManaged[i].signo, &gOriginal[i], nullptr);
 }
 
 }  // namespace korvat

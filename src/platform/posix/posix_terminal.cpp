@@ -49,8 +49,7 @@ std::optional<std::string> PosixTerminal::unusableReason() {
     return "korvat: standard input and output must be a terminal";
   const std::string_view term = termName();
   if (term.empty()) return "korvat: TERM is not set, so the terminal cannot be driven full-screen";
-  if (term == "dumb")
-    return "korvat: this terminal (TERM=dumb) cannot show full-screen programs";
+  if (term == "dumb") return "korvat: this terminal (TERM=dumb) cannot show full-screen programs";
   return std::nullopt;
 }
 
@@ -140,7 +139,7 @@ void PosixTerminal::writeLineAfterTeardown(std::string_view text) {
   writeAll(out);
 }
 
-bool PosixTerminal::writeAll(std::string_view bytes) {
+bool PosixTerminal::writeAll(std::string_view bytes) const {
   while (!bytes.empty()) {
     const ssize_t n = write(outFd_, bytes.data(), bytes.size());
     if (n > 0) {
@@ -228,11 +227,12 @@ void PosixTerminal::resume() {
 // An interactive shell may leave its own process group in the foreground;
 // the program takes the terminal back before it sets modes (which would
 // otherwise stop it with SIGTTOU).
-void PosixTerminal::reclaimForeground() {
+void PosixTerminal::reclaimForeground() const {
   const pid_t group = getpgrp();
   const pid_t foreground = tcgetpgrp(inFd_);
   if (foreground < 0 || foreground == group) return;
-  sigset_t ttou, old;
+  sigset_t ttou;
+  sigset_t old;
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
   sigprocmask(SIG_BLOCK, &ttou, &old);

@@ -4,10 +4,10 @@
 // the signals that end the program, interrupt it or resize the terminal.
 // Every change start() makes is an undo step; teardown() runs them once.
 
+#include <termios.h>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <termios.h>
 #include <vector>
 
 #include "platform/key_decoder.h"
@@ -57,7 +57,7 @@ class PosixTerminal : public Terminal {
   void enterRawMode();
   void enterAlternateScreen();
   void leaveAlternateScreen();
-  bool writeAll(std::string_view bytes);
+  bool writeAll(std::string_view bytes) const;
   void writeOrHangUp(std::string_view bytes);
   [[noreturn]] void hangUp();
 
@@ -66,7 +66,7 @@ class PosixTerminal : public Terminal {
   void refreshView();
   TerminalSize querySize() const;
   std::string freshLine() const;
-  void reclaimForeground();
+  void reclaimForeground() const;
 
   std::optional<Instant> wakeTime(std::optional<Instant> deadline) const;
   bool pollOnce(std::optional<Instant> wake);
@@ -82,8 +82,8 @@ class PosixTerminal : public Terminal {
   PresenterOptions options_;
   Presenter presenter_;
   KeyDecoder decoder_;
-  UndoStack session_;  // what lasts the whole run: the signal handlers
-  UndoStack modes_;    // raw mode and the alternate screen, given back for a command
+  UndoStack session_;         // what lasts the whole run: the signal handlers
+  UndoStack modes_;           // raw mode and the alternate screen, given back for a command
   std::vector<Key> pending_;  // decoded but not yet delivered
 
   ScreenMemory last_{};  // the last screen presented, for repaints

@@ -11,7 +11,8 @@
 
 #include "platform/posix/shell_rc.h"
 
-extern char** environ;
+// Not every C library declares it.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace korvat {
 namespace {

@@ -33,8 +33,8 @@ class RcFiles {
 };
 
 struct ShellLaunch {
-  std::string program;  // run by path if it holds a '/', else looked up in PATH
-  std::vector<std::string> args;  // args[0] is the program
+  std::string program;                   // run by path if it holds a '/', else looked up in PATH
+  std::vector<std::string> args;         // args[0] is the program
   std::vector<std::string> environment;  // NAME=value
   RcFiles rcFiles;
 

@@ -44,9 +44,15 @@ bool fitsScreen(TerminalSize size) {
 
 std::string sizeNotice(TerminalSize size) {
   // A size stays whole on its line where the width allows.
-  const std::vector<std::string> phrases = {
-      "KORVAT", "needs", "a", "terminal", "of", "at", "least", sizeText(kScreenCols, kScreenRows),
-      "(now " + sizeText(size.cols, size.rows) + ")"};
+  const std::vector<std::string> phrases = {"KORVAT",
+                                            "needs",
+                                            "a",
+                                            "terminal",
+                                            "of",
+                                            "at",
+                                            "least",
+                                            sizeText(kScreenCols, kScreenRows),
+                                            "(now " + sizeText(size.cols, size.rows) + ")"};
   const auto width = static_cast<std::size_t>(size.cols > 0 ? size.cols : kScreenCols);
   std::vector<std::string> lines = wrapPhrases(phrases, width);
   if (size.rows > 0 && lines.size() > static_cast<std::size_t>(size.rows))
