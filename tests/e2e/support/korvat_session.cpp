@@ -1,4 +1,5 @@
 #include "support/korvat_session.h"
+#include "support/utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,25 +12,6 @@
 namespace korvat::e2e {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t ch) {
-  auto byte = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
-  if (ch < 0x80) {
-    byte(ch);
-  } else if (ch < 0x800) {
-    byte(0xC0 | (ch >> 6));
-    byte(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    byte(0xE0 | (ch >> 12));
-    byte(0x80 | ((ch >> 6) & 0x3F));
-    byte(0x80 | (ch & 0x3F));
-  } else {
-    byte(0xF0 | (ch >> 18));
-    byte(0x80 | ((ch >> 12) & 0x3F));
-    byte(0x80 | ((ch >> 6) & 0x3F));
-    byte(0x80 | (ch & 0x3F));
-  }
-}
 
 // The menu window's frame and texts as they stand when it is fully open.
 bool menuDrawn(const VirtualTerminal& screen) {
