@@ -44,8 +44,8 @@ std::string Console::inputLine(std::string_view prompt) {
   echoes_.clear();
   for (;;) {
     std::optional<Key> key;
-    while (!(key = machine_.readKey())) {
-    }
+    // A Ctrl+Break ends the wait too, not only the next key.
+    while (!(key = machine_.readKey())) checkBreak();
     checkBreak();
     std::uint8_t c = 0;
     switch (classify(*key, c)) {

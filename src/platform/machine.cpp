@@ -23,23 +23,23 @@ void Machine::dropMouse() {
   while (!typeAhead_.empty() && typeAhead_.front().isMouse()) typeAhead_.pop_front();
 }
 
-bool Machine::keyAvailable(bool withMouse) {
-  present();
+// Only a wait that finds no key typed ahead can be seen, so only that one
+// presents: a paste is drawn once, when it has been taken in.
+void Machine::awaitKey(bool withMouse) {
   if (!withMouse) dropMouse();
-  if (typeAhead_.empty()) {
-    collect(std::nullopt);
-    if (!withMouse) dropMouse();
-  }
+  if (!typeAhead_.empty()) return;
+  present();
+  collect(std::nullopt);
+  if (!withMouse) dropMouse();
+}
+
+bool Machine::keyAvailable(bool withMouse) {
+  awaitKey(withMouse);
   return !typeAhead_.empty();
 }
 
 std::optional<Key> Machine::readKey(bool withMouse) {
-  present();
-  if (!withMouse) dropMouse();
-  if (typeAhead_.empty()) {
-    collect(std::nullopt);
-    if (!withMouse) dropMouse();
-  }
+  awaitKey(withMouse);
   if (typeAhead_.empty()) return std::nullopt;
   Key k = typeAhead_.front();
   typeAhead_.pop_front();

@@ -1,7 +1,8 @@
 #pragma once
 // The PC as the program sees it: screen memory, keyboard with its type-ahead
 // buffer, timer, files and command interpreter. Every point where the program
-// can be seen to wait presents the screen first.
+// can be seen to wait presents the screen first; a wait that a key typed
+// ahead answers at once is not seen.
 
 #include <deque>
 #include <optional>
@@ -59,6 +60,7 @@ class Machine {
 
  private:
   void collect(std::optional<Instant> deadline);
+  void awaitKey(bool withMouse);
   void dropMouse();
 
   Terminal& terminal_;

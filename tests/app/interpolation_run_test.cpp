@@ -130,8 +130,9 @@ TEST(InterpolationRun, AFailedEntryWritesNothingAndStartsAgain) {
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     RunFixture f;
-    // The key after the message starts the same entry again.
-    f.terminal.type(c.answers + "k" + kTypical);
+    // The key after the message, struck a while later, starts the same entry again.
+    f.terminal.type(c.answers);
+    f.terminal.typeAt(Instant(std::chrono::seconds(10)), "k" + kTypical);
     f.runUntilIdle();
     const auto& shots = f.terminal.presentations();
     auto failed = std::find_if(shots.begin(), shots.end(), [&](const ScreenMemory& s) {

@@ -32,8 +32,8 @@ std::string visible(std::string_view bytes) {
 
 std::string offender(std::string_view output, std::size_t at, const std::string& what) {
   const std::size_t from = at < 8 ? 0 : at - 8;
-  return what + " at byte " + std::to_string(at) + ": ..." +
-         visible(output.substr(from, 32)) + "...";
+  return what + " at byte " + std::to_string(at) + ": ..." + visible(output.substr(from, 32)) +
+         "...";
 }
 
 bool knownCsi(std::string_view params, char final) {

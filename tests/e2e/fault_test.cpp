@@ -1,0 +1,406 @@
+// korvat broken on purpose: killed, signalled, hung up, out of room, without a
+// shell, squeezed into a small terminal, watched by valgrind. Nothing already
+// written to INT_DATA is lost, and the terminal is given back as it was found.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/interpolation_steps.h"
+#include "support/keys.h"
+#include "support/korvat_session.h"
+
+namespace korvat::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+constexpr std::string_view kMenuDown = keys::kDown;
+
+// CPU time a running process has used so far: utime and stime from /proc.
+std::chrono::microseconds cpuTimeOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t afterName = stat.rfind(')');  // the name may hold blanks
+  if (afterName == std::string::npos) return {};
+  std::istringstream fields(stat.substr(afterName + 2));
+  std::string skipped;
+  for (int field = 3; field <= 13; ++field) fields >> skipped;
+  long long utime = 0;
+  long long stime = 0;
+  fields >> utime >> stime;
+  return std::chrono::microseconds((utime + stime) * 1000000 / sysconf(_SC_CLK_TCK));
+}
+
+// Gone, or a zombie that only its reaper still holds.
+bool processGone(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t afterName = stat.rfind(')');
+  return afterName == std::string::npos || stat.compare(afterName + 2, 1, "Z") == 0;
+}
+
+bool waitUntilGone(pid_t pid, milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!processGone(pid)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
+}
+
+bool titleShown(const VirtualTerminal& t) { return t.contains("        Version 1.0"); }
+
+// --- where a fault strikes, from the program's start
+
+using Reach = std::function<bool(PtySession&)>;
+
+Reach atTheMenu() {
+  return [](PtySession& s) { return waitForMenu(s, 1); };
+}
+
+Reach duringTheTitle() {
+  return [](PtySession& s) { return s.waitFor(titleShown, kLong); };
+}
+
+// At the prompt after `answered` answers of the entry after `completed` ones.
+Reach atAPrompt(int completed, int answered) {
+  return [completed, answered](PtySession& s) {
+    const std::string_view prompt = kPrompts.at(static_cast<std::size_t>(answered));
+    return waitForMenu(s, 1) && startRun(s) && completeEntries(s, completed) &&
+           (completed == 0 || nextEntry(s)) && answerPrompts(s, answered) &&
+           s.waitFor([prompt](const VirtualTerminal& t) { return asking(t, prompt); }, kRunStep);
+  };
+}
+
+Reach atTheKeyWait(int completed) {
+  return [completed](PtySession& s) {
+    return waitForMenu(s, 1) && startRun(s) && completeEntries(s, completed);
+  };
+}
+
+Reach inThePauseAfterARun() {
+  return [](PtySession& s) {
+    if (!(atTheKeyWait(1)(s) && nextEntry(s))) return false;
+    s.text("0\r");
+    return s.waitForText("DATA WRITTEN TO [INT_DATA]", kRunStep);
+  };
+}
+
+constexpr const char* kShellPrompt = "korvat-sh$ ";
+
+// At the interactive shell's prompt; the shell has written its pid to shell.pid.
+Reach inTheShell() {
+  return [](PtySession& s) {
+    if (!waitForMenu(s, 1)) return false;
+    s.send(std::string(kMenuDown) + "\r");
+    if (!s.waitFor(
+            [](const VirtualTerminal& t) { return !t.altScreen() && t.contains(kShellPrompt); },
+            kRunStep)) {
+      return false;
+    }
+    s.text("echo $$ > shell.pid; echo sh''ell ready\r");
+    return s.waitForText("shell ready", kRunStep);
+  };
+}
+
+// --- the faults
+
+using Strike = std::function<void(PtySession&)>;
+
+Strike signal(int sig) {
+  return [sig](PtySession& s) { s.kill(sig); };
+}
+
+Strike typed(std::string keys) {
+  return [keys](PtySession& s) { s.send(keys); };
+}
+
+Strike hangUp() {
+  return [](PtySession& s) { s.closeMaster(); };
+}
+
+struct ReportCheck {
+  enum class Kind { Unchecked, Absent, Exact, CutShort };
+  Kind kind = Kind::Unchecked;
+  std::string text;  // Exact: the whole file; CutShort: a whole file it may stop short of
+
+  static ReportCheck absent() { return {Kind::Absent, {}}; }
+  static ReportCheck exactly(int entries) { return {Kind::Exact, exampleReport(entries)}; }
+  static ReportCheck cutShort(int entries) { return {Kind::CutShort, exampleReport(entries)}; }
+};
+
+// "" when INT_DATA is as the check wants it.
+std::string reportProblem(const ReportCheck& check, const TempDir& dir) {
+  using Kind = ReportCheck::Kind;
+  const std::string path = dir.file("INT_DATA");
+  switch (check.kind) {
+    case Kind::Unchecked:
+      return "";  // not read: it may be endless, as /dev/full is
+    case Kind::Absent:
+      return fs::exists(path) ? "INT_DATA was made" : "";
+    case Kind::Exact:
+    case Kind::CutShort:
+      break;
+  }
+  const std::optional<std::string> report = readFile(path);
+  // Cut short: the header whole, then no more than a part of what was being written.
+  const bool asWanted = check.kind == Kind::Exact
+                            ? report == check.text
+                            : report && report->starts_with(kReportHeader) &&
+                                  check.text.starts_with(*report) && *report != check.text;
+  if (asWanted) return "";
+  return "INT_DATA holds [" + report.value_or("<nothing>") + "], not [" + check.text + "]";
+}
+
+struct Fault {
+  const char* name;
+  std::function<void(const TempDir&, PtySession::Options&)> prepare;
+  Reach reach;
+  Strike strike;
+  const char* status;
+  ReportCheck report;
+  // A pattern for row 1 of the user's screen after the end; nullptr where the
+  // terminal cannot be looked at (killed with no chance to restore, or gone).
+  const char* lastLine;
+  // The terminal went away: the program must see it at once and end without spinning.
+  bool hungUp = false;
+  // Processes that must not outlive the program, by the pid files they wrote.
+  std::vector<std::string> pidFiles = {};
+  // Set while a fault of the program keeps the row from passing.
+  const char* knownBug = nullptr;
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+void noPreparation(const TempDir&, PtySession::Options&) {}
+
+void noCoreDump(const TempDir&, PtySession::Options& options) {
+  options.rlimits = {{RLIMIT_CORE, 0}};
+}
+
+class KorvatFault : public testing::TestWithParam<Fault> {};
+
+TEST_P(KorvatFault, LosesNothingAndGivesTheTerminalBack) {
+  const Fault& f = GetParam();
+  if (f.knownBug != nullptr) GTEST_SKIP() << "known bug: " << f.knownBug;
+  TempDir dir;
+  PtySession::Options options = KorvatSession::options(dir, {{"PS1", kShellPrompt}});
+  f.prepare(dir, options);
+  PtySession s(options);
+  ASSERT_TRUE(f.reach(s)) << s.dump();
+
+  const std::chrono::microseconds cpuBefore = cpuTimeOf(s.pid());
+  f.strike(s);
+  const ExitResult result = s.waitExit(f.hungUp ? milliseconds(1000) : kRunStep);
+  ASSERT_EQ(result.text(), f.status) << s.dump();
+  if (f.hungUp) {
+    EXPECT_LT(result.cpuTime - cpuBefore, milliseconds(250)) << "busy after the hang-up";
+  }
+  EXPECT_EQ(reportProblem(f.report, dir), "");
+  for (const std::string& pidFile : f.pidFiles) {
+    const pid_t pid = std::stoi(readFile(dir.file(pidFile)).value_or("0"));
+    EXPECT_TRUE(pid > 0 && waitUntilGone(pid, kLong)) << pidFile << " names " << pid;
+  }
+
+  if (f.lastLine == nullptr) return;
+  EXPECT_EQ(leftBehind(s), "") << s.dump();
+  EXPECT_TRUE(std::regex_match(s.screen().rowText(1), std::regex(std::string(f.lastLine) + " *")))
+      << s.dump();
+  for (int row = 2; row <= s.screen().rows(); ++row) {
+    EXPECT_EQ(s.screen().rowText(row), std::string(80, ' ')) << "row " << row << "\n" << s.dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KorvatFault,
+    testing::Values(Fault{"KilledDuringTheFourthEntry", noPreparation, atAPrompt(3, 2),
+                          signal(SIGKILL), "signal 9 (Killed)", ReportCheck::exactly(3), nullptr},
+                    Fault{"SigtermDuringTheTitle", noPreparation, duringTheTitle(), signal(SIGTERM),
+                          "exit 143", ReportCheck::absent(), ""},
+                    Fault{"SigtermAtAPrompt", noPreparation, atAPrompt(1, 3), signal(SIGTERM),
+                          "exit 143", ReportCheck::exactly(1), ""},
+                    Fault{"SigtermInThePauseAfterARun", noPreparation, inThePauseAfterARun(),
+                          signal(SIGTERM), "exit 143", ReportCheck::exactly(1), ""},
+                    Fault{"SighupAtTheKeyWait", noPreparation, atTheKeyWait(2), signal(SIGHUP),
+                          "exit 129", ReportCheck::exactly(2), ""},
+                    Fault{"CtrlCAtAPrompt", noPreparation, atAPrompt(1, 1),
+                          typed({keys::ctrl('C')}), "exit 130", ReportCheck::exactly(1), ""},
+                    Fault{"SegfaultAtAPrompt", noCoreDump, atAPrompt(2, 1), signal(SIGSEGV),
+                          "signal 11 (Segmentation fault)", ReportCheck::exactly(2), ""},
+                    Fault{"AbortAtTheKeyWait", noCoreDump, atTheKeyWait(1), signal(SIGABRT),
+                          "signal 6 (Aborted)", ReportCheck::exactly(1), ""},
+                    Fault{"HangUpAtTheMenu", noPreparation, atTheMenu(), hangUp(), "exit 129",
+                          ReportCheck::absent(), nullptr, true},
+                    Fault{"HangUpAtTheKeyWait", noPreparation, atTheKeyWait(1), hangUp(),
+                          "exit 129", ReportCheck::exactly(1), nullptr, true},
+                    Fault{"HangUpInTheShell",
+                          noPreparation,
+                          inTheShell(),
+                          hangUp(),
+                          "exit 129",
+                          ReportCheck::absent(),
+                          nullptr,
+                          true,
+                          {"shell.pid"}},
+                    Fault{"IntDataOnAFullDevice",
+                          [](const TempDir& dir, PtySession::Options&) {
+                            fs::create_symlink("/dev/full", dir.file("INT_DATA"));
+                          },
+                          atTheMenu(), typed("\r"), "exit 61", ReportCheck{},
+                          "Error 61 at pgm-ctr: [0-9]+"},
+                    Fault{"FileSizeLimitAtTheFirstEntry",
+                          [](const TempDir&, PtySession::Options& options) {
+                            // The 20-byte header fits, the 22-byte entry line does not.
+                            options.rlimits = {{RLIMIT_FSIZE, 30}};
+                          },
+                          atAPrompt(0, 4), typed("25\r"), "exit 61", ReportCheck::cutShort(1),
+                          "Error 61 at pgm-ctr: [0-9]+"},
+                    Fault{"PrintReportWithAShellThatIsNotExecutable",
+                          [](const TempDir& dir, PtySession::Options& options) {
+                            writeFile(dir.file("notashell"), "#!/bin/sh\n", 0644);
+                            options.env["SHELL"] = dir.file("notashell");
+                          },
+                          atTheMenu(),
+                          typed(std::string(kMenuDown) + std::string(kMenuDown) + "\r"), "exit 5",
+                          ReportCheck::absent(), "Error 5 at pgm-ctr: [0-9]+"}),
+    [](const testing::TestParamInfo<Fault>& fault) { return std::string(fault.param.name); });
+
+// --- a terminal smaller than the screen
+
+// The notice and nothing else: plain text in the default colours, naming the
+// size the program needs.
+bool onlyTheSizeNotice(const VirtualTerminal& t) {
+  std::string text;
+  for (int row = 1; row <= t.rows(); ++row) {
+    for (int col = 1; col <= t.cols(); ++col) {
+      const ScreenCell cell = t.cell(row, col);
+      if (cell.ch >= 0x7F || cell.bg != ScreenCell::kDefaultColour ||
+          (cell.ch != U' ' && cell.fg != ScreenCell::kDefaultColour)) {
+        return false;
+      }
+    }
+    text += t.rowText(row) + " ";
+  }
+  return text.find("80 x 25") != std::string::npos;
+}
+
+bool shrinkUntilTheNotice(PtySession& s) {
+  s.resize(10, 40);
+  return s.waitFor(onlyTheSizeNotice, kLong);
+}
+
+TEST(KorvatSmallTerminal, StartsWithTheNoticeAndDrawsInFullOnceLargeEnough) {
+  TempDir dir;
+  PtySession::Options options = KorvatSession::options(dir);
+  options.rows = 10;
+  options.cols = 40;
+  PtySession s(options);
+  ASSERT_TRUE(s.waitFor(onlyTheSizeNotice, kLong)) << s.dump();
+  EXPECT_TRUE(s.screen().altScreen());
+
+  s.resize(25, 80);
+  ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
+  EXPECT_EQ(menuScreenFaults(s.screen(), 1), "") << s.dump();
+}
+
+struct Squeeze {
+  const char* name;
+  Reach reach;
+  std::string typedWhileSmall;
+  std::function<bool(const VirtualTerminal&)> afterwards;
+};
+
+void PrintTo(const Squeeze& squeeze, std::ostream* out) { *out << squeeze.name; }
+
+class KorvatSqueezed : public testing::TestWithParam<Squeeze> {};
+
+// Shrunk, the notice stands instead of the screen; grown again, the screen
+// comes back exactly as it was; keys typed meanwhile are not lost.
+TEST_P(KorvatSqueezed, ShowsTheNoticeThenTheSameScreenAndKeepsItsState) {
+  const Squeeze& q = GetParam();
+  TempDir dir;
+  PtySession s(KorvatSession::options(dir));
+  ASSERT_TRUE(q.reach(s)) << s.dump();
+  ASSERT_TRUE(s.waitQuiet(milliseconds(200), kLong));
+  const std::vector<std::string> before = s.screen().lines();
+  const ScreenPos cursorBefore = s.screen().cursorPos();
+
+  ASSERT_TRUE(shrinkUntilTheNotice(s)) << s.dump();
+  s.resize(25, 80);
+  EXPECT_TRUE(s.waitFor(
+      [&](const VirtualTerminal& t) {
+        return t.lines() == before && t.cursorPos() == cursorBefore;
+      },
+      kLong))
+      << s.dump();
+
+  ASSERT_TRUE(shrinkUntilTheNotice(s)) << s.dump();
+  s.send(q.typedWhileSmall);
+  ASSERT_TRUE(s.waitQuiet(milliseconds(200), kLong));
+  EXPECT_TRUE(onlyTheSizeNotice(s.screen())) << s.dump();
+  s.resize(25, 80);
+  EXPECT_TRUE(s.waitFor(q.afterwards, kLong)) << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Squeezes, KorvatSqueezed,
+    testing::Values(Squeeze{"AtTheMenu", atTheMenu(), std::string(kMenuDown),
+                            [](const VirtualTerminal& term) { return menuOpenOn(term, 2); }},
+                    Squeeze{"InTheMiddleOfAnAnswer",
+                            [](PtySession& s) {
+                              if (!atAPrompt(0, 2)(s)) return false;
+                              s.text("2.0");
+                              return s.waitFor(
+                                  [](const VirtualTerminal& term) {
+                                    return asking(term, kPrompts[2], "2.0");
+                                  },
+                                  kLong);
+                            },
+                            "86\r2.042\r25\r",
+                            [](const VirtualTerminal& term) {
+                              return awaitingKey(term) &&
+                                     term.rowText(22).starts_with(kExampleLine);
+                            }}),
+    [](const testing::TestParamInfo<Squeeze>& squeeze) { return std::string(squeeze.param.name); });
+
+// --- memory errors and leaks over one whole use
+
+TEST(KorvatUnderValgrind, OneEntryAndExitWithoutAMemoryError) {
+  if (system("valgrind --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no valgrind";
+  constexpr milliseconds kSlow{120000};
+  TempDir dir;
+  PtySession::Options options = KorvatSession::options(dir);
+  const std::string log = dir.file("valgrind.log");
+  options.argv = {"valgrind",          "--error-exitcode=99",
+                  "--leak-check=full", "--errors-for-leak-kinds=definite",
+                  "--log-file=" + log, KORVAT_BINARY};
+  PtySession s(options);
+  ASSERT_TRUE(waitForMenu(s, 1, kSlow)) << s.dump();
+  ASSERT_TRUE(startRun(s, kSlow) && completeEntry(s, kSlow) && nextEntry(s, kSlow)) << s.dump();
+  s.text("0\r");
+  ASSERT_TRUE(waitForMenu(s, 1, kSlow)) << s.dump();
+  s.up();  // round to " Exit program "
+  s.enter();
+  const ExitResult result = s.waitExit(kSlow);
+  const std::string report = readFile(log).value_or("");
+  EXPECT_EQ(result.text(), "exit 0") << report;
+  EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
+  EXPECT_EQ(readFile(dir.file("INT_DATA")), exampleReport(1));
+}
+
+}  // namespace
+}  // namespace korvat::e2e

@@ -1,0 +1,116 @@
+// korvat under a flood of input: a whole run pasted at once, and a megabyte of
+// noise pasted into one prompt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "support/interpolation_steps.h"
+#include "support/keys.h"
+#include "support/korvat_session.h"
+#include "support/output_controls.h"
+
+namespace korvat::e2e {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kFlood{60000};
+constexpr int kEntriesPerRun = 100;
+
+// Every key of a whole run: Input Data, 100 entries each with the key that ends
+// its wait, and the key that ends the closing message.
+std::string wholeRunTyping() {
+  std::string keys(keys::kEnter);
+  for (int entry = 0; entry < kEntriesPerRun; ++entry) {
+    for (std::string_view answer : kExampleAnswers) {
+      keys += answer;
+      keys += '\r';
+    }
+    keys += 'x';
+  }
+  keys += ' ';
+  return keys;
+}
+
+TEST(KorvatFlood, AWholeRunPastedAtOnceLosesNoKey) {
+  TempDir dir;
+  KorvatSession s(dir);
+  ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
+  s.send(wholeRunTyping());
+  // The menu is open before the run as after it: only the whole report tells them apart.
+  const std::string report = exampleReport(kEntriesPerRun);
+  const std::string path = dir.file("INT_DATA");
+  EXPECT_TRUE(s.waitFor(
+      [&](const VirtualTerminal& t) { return menuOpenOn(t, 1) && readFile(path) == report; },
+      kFlood))
+      << s.dump();
+  EXPECT_EQ(readFile(path), report);
+  EXPECT_EQ(foreignControls(s.rawOutput()), "");
+}
+
+// Bytes of every kind but those that end the line or the program: control
+// characters, stray and broken UTF-8, and the starts of sequences of every kind,
+// without CR, LF and Ctrl+C, and with no SS3 (ESC O M is the keypad's Enter).
+std::string noise(std::size_t size) {
+  std::mt19937 random(20240229);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::string bytes;
+  bytes.reserve(size);
+  while (bytes.size() < size) {
+    auto b = static_cast<char>(byte(random));
+    if (b == '\r' || b == '\n' || b == keys::ctrl('C')) continue;
+    if (b == 'O' && !bytes.empty() && bytes.back() == '\x1b') b = '[';
+    bytes.push_back(b);
+  }
+  return bytes;
+}
+
+constexpr std::size_t kMaxLine = 255;
+constexpr std::size_t kNoiseSize = 1 << 20;
+constexpr std::size_t kPasteChunk = 4096;
+
+TEST(KorvatFlood, AMegabyteOfNoiseInAPromptLeavesItAnswering) {
+  TempDir dir;
+  KorvatSession s(dir);
+  ASSERT_TRUE(waitForMenu(s, 1) && startRun(s)) << s.dump();
+
+  const std::string bytes = noise(kNoiseSize);
+  for (std::size_t at = 0; at < bytes.size(); at += kPasteChunk) {
+    s.send(std::string_view(bytes).substr(at, kPasteChunk));
+    ASSERT_TRUE(s.running()) << "at byte " << at << "\n" << s.dump();
+  }
+  // A line longer than the limit: whatever the noise left, it is full now. The
+  // prompt's 23 characters and 255 typed ones fill three rows and 38 columns of
+  // a fourth, so the prompt has scrolled up from row 24 to row 21.
+  s.text(std::string(kMaxLine + 45, '7'));
+  ASSERT_TRUE(s.waitFor(
+      [](const VirtualTerminal& t) {
+        return t.cursorPos() == ScreenPos{24, 39};
+      },
+      kFlood))
+      << s.dump();
+  ASSERT_TRUE(s.waitQuiet(milliseconds(500), kFlood));
+  EXPECT_EQ(s.screen().find("ENTER LOWER DF NUMBER? "), (ScreenPos{21, 1})) << s.dump();
+  EXPECT_EQ(s.screen().cursorPos(), (ScreenPos{24, 39})) << s.dump();
+
+  s.esc();
+  ASSERT_TRUE(s.waitFor(
+      [](const VirtualTerminal& t) {
+        return t.cursorPos() == ScreenPos{21, 24} &&
+               t.rowText(21).substr(23) == std::string(57, ' ') &&
+               t.rowText(24) == std::string(80, ' ');
+      },
+      kLong))
+      << s.dump();
+  s.text("0\r");
+  ASSERT_TRUE(waitForMenu(s, 1, kRunStep)) << s.dump();
+  EXPECT_EQ(readFile(dir.file("INT_DATA")), exampleReport(0));
+  EXPECT_EQ(foreignControls(s.rawOutput()), "");
+}
+
+}  // namespace
+}  // namespace korvat::e2e
