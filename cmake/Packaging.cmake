@@ -24,12 +24,17 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # A fixed list rather than dpkg-shlibdeps, so the package does not depend on
-# which tools the building machine happens to have. The C++ runtime must be at
-# least as new as the compiler that built the program.
-string(REGEX MATCH "^[0-9]+" KORVAT_CXX_MAJOR "${CMAKE_CXX_COMPILER_VERSION}")
+# which tools the building machine happens to have. With the C++ runtime linked
+# in, the C library is all the program needs; otherwise the C++ runtime must be
+# at least as new as the compiler that built it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= ${KORVAT_CXX_MAJOR})")
+if(KORVAT_STATIC_CXX_RUNTIME)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
+else()
+  string(REGEX MATCH "^[0-9]+" KORVAT_CXX_MAJOR "${CMAKE_CXX_COMPILER_VERSION}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= ${KORVAT_CXX_MAJOR})")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
 # Debian keeps its manual pages compressed.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CompressManPages.cmake)

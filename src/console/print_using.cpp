@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace korvat {
 
@@ -24,7 +25,7 @@ void dropTrailingZeros(std::string& digits) {
 }
 
 // Whole values below 10^16 exactly, everything else to 16 significant digits
-// (to_chars rounds the exact binary value correctly, ties to even).
+// (the conversion rounds the exact binary value correctly, ties to even).
 DecimalForm sixteenDigitForm(float value) {
   DecimalForm form;
   const double exact = value;
@@ -43,11 +44,12 @@ DecimalForm sixteenDigitForm(float value) {
     form.pointPos = static_cast<int>(form.digits.size());
   } else {
     // "d.ddddddddddddddde-XX"
-    char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                              std::chars_format::scientific, 15)
-                    .ptr;
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    form.digits = std::string(text.substr(0, 1)) + std::string(text.substr(2, 15));
+    // printf rather than to_chars: the C library's conversion is just as exact
+    // and is loaded anyway, where to_chars would pull in large tables.
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.15e", magnitude);
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(length));
+    form.digits.assign(text.substr(0, 1));
+    form.digits.append(text.substr(2, 15));
     std::string_view exponent = text.substr(18);
     if (exponent.front() == '+') exponent.remove_prefix(1);
     int power = 0;
@@ -63,11 +65,11 @@ std::string zeros(int count) { return std::string(static_cast<std::size_t>(count
 // "d.dddE+ddd": one digit, the others after the point, a three-digit exponent.
 std::string scientificText(const DecimalForm& form) {
   std::string text = form.digits.substr(0, 1);
-  if (form.digits.size() > 1) text += "." + form.digits.substr(1);
+  if (form.digits.size() > 1) text.append(".").append(form.digits, 1);
   const int exponent = form.pointPos - 1;
   const std::string magnitude = std::to_string(exponent < 0 ? -exponent : exponent);
   text += exponent < 0 ? "E-" : "E+";
-  text += zeros(3 - static_cast<int>(magnitude.size())) + magnitude;
+  text.append(zeros(3 - static_cast<int>(magnitude.size()))).append(magnitude);
   return text;
 }
 
@@ -81,13 +83,16 @@ std::string digitsText(const DecimalForm& form) {
   if (form.pointPos >= count) return form.digits + zeros(form.pointPos - count);
   if (form.pointPos > 0) {
     const auto point = static_cast<std::size_t>(form.pointPos);
-    return form.digits.substr(0, point) + "." + form.digits.substr(point);
+    std::string text = form.digits.substr(0, point);
+    return text.append(".").append(form.digits, point);
   }
-  return "." + zeros(-form.pointPos) + form.digits;  // no "0" before the point
+  std::string text = ".";  // no "0" before the point
+  return text.append(zeros(-form.pointPos)).append(form.digits);
 }
 
 std::string numberText(const DecimalForm& form) {
-  return (form.negative ? "-" : " ") + digitsText(form) + " ";
+  std::string text = form.negative ? "-" : " ";
+  return text.append(digitsText(form)).append(" ");
 }
 
 struct Field {
@@ -164,14 +169,15 @@ std::string layOut(float value, const Field& field) {
   // A value that rounds to zero keeps its "-": -0.0001 in three decimals is "-0.000".
   const std::size_t sign = form.negative ? 1 : 0;
   if (!form.nonFinite.empty() || fixed.integer.size() + sign > field.integerPositions) {
-    return "%" + numberText(form).substr(form.negative ? 0 : 1);
+    std::string text = "%";
+    return text.append(numberText(form), form.negative ? 0 : 1);
   }
   std::string integer = fixed.integer;
   if (integer.empty() && field.integerPositions > sign) integer = "0";
   std::string text(field.integerPositions - sign - integer.size(), ' ');
   if (form.negative) text += '-';
   text += integer;
-  if (field.hasPoint) text += "." + fixed.decimals;
+  if (field.hasPoint) text.append(".").append(fixed.decimals);
   return text;
 }
 

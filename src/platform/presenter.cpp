@@ -50,6 +50,10 @@ std::string Presenter::render(const ScreenMemory& next) {
   std::string out;
   const bool fullRepaint = !valid_;
   if (fullRepaint) beginFullRepaint(next, out);
+  // Rows the pen can start on as it stands go first: one SGR fewer on a bar move.
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (penStartsRow(next, row)) renderRow(next, row, out);
+  }
   for (int row = 1; row <= kScreenRows; ++row) renderRow(next, row, out);
   placeCursor(next, out);
   if (fullRepaint) out += "\x1b[?25h";  // shown once; nothing hides it again
@@ -80,7 +84,32 @@ void Presenter::renderRow(const ScreenMemory& next, int row, std::string& out) {
         continue;
       }
     }
+    if (isBlankLook(want)) penForTextAfter(next, row, col, out);
     writeCell(row, col, want, out);
+  }
+}
+
+// The first change on the row is drawn by the pen without an SGR.
+bool Presenter::penStartsRow(const ScreenMemory& next, int row) const {
+  for (int col = 1; col <= kScreenCols; ++col) {
+    const Look want = lookAt(next, row, col);
+    if (shown(row, col) != want) return pen_.draws(attrOf(want), isBlankLook(want));
+  }
+  return false;
+}
+
+// Blanks written before text of the same background: one SGR with the text's
+// colours serves both, where two would follow each other.
+void Presenter::penForTextAfter(const ScreenMemory& next, int row, int col, std::string& out) {
+  const Look blank = lookAt(next, row, col);
+  if (pen_.draws(attrOf(blank), true)) return;
+  for (int c = col + 1; c <= kScreenCols; ++c) {
+    const Look ahead = lookAt(next, row, c);
+    if (shown(row, c) == ahead || (attrOf(ahead) & 0x70) != (attrOf(blank) & 0x70)) return;
+    if (!isBlankLook(ahead)) {
+      pen_.change(attrOf(ahead), false, out);
+      return;
+    }
   }
 }
 

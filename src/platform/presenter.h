@@ -40,6 +40,8 @@ class Presenter {
 
   void beginFullRepaint(const ScreenMemory& next, std::string& out);
   void renderRow(const ScreenMemory& next, int row, std::string& out);
+  bool penStartsRow(const ScreenMemory& next, int row) const;
+  void penForTextAfter(const ScreenMemory& next, int row, int col, std::string& out);
   int eraseRun(const ScreenMemory& next, int row, int col, std::string& out);
   void writeCell(int row, int col, Look look, std::string& out);
   void placeCursor(const ScreenMemory& next, std::string& out);

@@ -32,8 +32,7 @@ constexpr std::string_view kMenuDown = keys::kDown;
 
 // CPU time a running process has used so far: utime and stime from /proc.
 std::chrono::microseconds cpuTimeOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
   const std::size_t afterName = stat.rfind(')');  // the name may hold blanks
   if (afterName == std::string::npos) return {};
   std::istringstream fields(stat.substr(afterName + 2));
@@ -47,8 +46,7 @@ std::chrono::microseconds cpuTimeOf(pid_t pid) {
 
 // Gone, or a zombie that only its reaper still holds.
 bool processGone(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
   const std::size_t afterName = stat.rfind(')');
   return afterName == std::string::npos || stat.compare(afterName + 2, 1, "Z") == 0;
 }

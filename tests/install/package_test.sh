@@ -22,9 +22,10 @@ for field in Package:korvat "Version:$version" Section:utils; do
   got=$(dpkg-deb -f "$deb" "$name")
   [ "$got" = "$want" ] || fail "control field $name is '$got', not '$want'"
 done
-case $(dpkg-deb -f "$deb" Depends) in
-  *libc6*libstdc++6*) ;;
-  *) fail "Depends names neither libc6 nor libstdc++6: $(dpkg-deb -f "$deb" Depends)" ;;
+depends=$(dpkg-deb -f "$deb" Depends)
+case $depends in
+  *libc6*) ;;
+  *) fail "Depends does not name libc6: $depends" ;;
 esac
 
 listing=$(dpkg-deb -c "$deb" | awk '{print $NF}')
@@ -38,6 +39,16 @@ dpkg-deb -x "$deb" "$unpacked"
 expected='./usr/bin/korvat
 ./usr/share/man/man1/korvat.1.gz'
 actual=$(files_below "$unpacked")
+# Each shared library the program needs comes from a package Depends names.
+for needed in $(readelf -d "$unpacked/usr/bin/korvat" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
+  case $needed in
+    libc.so.*|libm.so.*|ld-linux*) package=libc6 ;;
+    libstdc++.so.*) package=libstdc++6 ;;
+    libgcc_s.so.*) package=libgcc-s1 ;;
+    *) fail "the program needs $needed, which no Depends entry provides" ;;
+  esac
+  case $depends in *"$package"*) ;; *) fail "needs $needed but Depends lacks $package: $depends" ;; esac
+done
 [ "$actual" = "$expected" ] || fail "packaged files differ from the expected set:
 $actual"
 gzip -dc "$unpacked/usr/share/man/man1/korvat.1.gz" | cmp -s - "$manual" ||

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -60,7 +61,10 @@ std::optional<std::string> readFile(const std::string& path) {
   if (!in) {
     return std::nullopt;
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Through a stringstream: GCC 12 warns falsely on istreambuf_iterator here.
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::move(text).str();
 }
 
 void writeFile(const std::string& path, std::string_view content, mode_t mode) {

@@ -1,0 +1,71 @@
+#pragma once
+// The figures measured for one program, one sample a run, and the table that
+// sets them side by side.
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace korvat::bench {
+
+enum class Figure {
+  FirstFrameMs,  // start to the first frame showing a window
+  FirstFrameBytes,
+  FirstFrameChunks,
+  FirstScreenMs,  // start to the first screenful, complete
+  FirstScreenBytes,
+  FirstScreenChunks,
+  MenuMs,     // start to the menu, complete
+  MenuBytes,  // what drew the menu (after the title, where there is one)
+  MenuChunks,
+  IdleCpuMs,  // at the menu, over the idle time
+  IdleRunMs,
+  IdleSwitches,
+  IdleBytes,
+  BarBytes,  // one bar move (every move of every run)
+  BarChunks,
+  KeyToLastByteMs,  // a run's median over its moves
+  RepaintBytes,     // the whole menu screen after a resize
+  RepaintChunks,
+  EscMs,       // a lone Esc to the first response
+  PeakRssKb,   // VmHWM at the end
+  MaxRssKb,    // ru_maxrss from wait4
+  PasteCpuMs,  // the 100-entry run typed ahead in one write
+  PasteRunMs,
+  PasteWallMs,
+  TracedFirstFrameWrites,  // write() calls counted by strace
+  TracedFirstScreenWrites,
+  TracedMenuWrites,
+  TracedBarWrites,
+  TracedBarBytes,
+  TracedRepaintWrites,
+  TracedRepaintBytes,
+};
+
+class Samples {
+ public:
+  void add(Figure f, double value) { values_[f].push_back(value); }
+  void addAll(const Samples& other);
+  std::optional<double> median(Figure f) const;
+  std::optional<double> min(Figure f) const;
+  std::optional<double> max(Figure f) const;
+
+ private:
+  const std::vector<double>* find(Figure f) const;
+  std::map<Figure, std::vector<double>> values_;
+};
+
+struct ProgramSamples {
+  std::string name;
+  Samples samples;
+};
+
+double median(std::vector<double> values);
+
+// Medians of every figure, KORVAT's (the first program) ratio to each of the
+// others, and the goals; then the spread of the runs.
+void printTable(std::ostream& out, const std::vector<ProgramSamples>& programs, int runs);
+
+}  // namespace korvat::bench

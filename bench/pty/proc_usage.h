@@ -1,0 +1,24 @@
+#pragma once
+// What the kernel counts for a running process: CPU time, context switches and
+// the peak of its resident memory, read from /proc.
+
+#include <sys/types.h>
+
+#include <chrono>
+
+namespace korvat::bench {
+
+struct ProcUsage {
+  bool valid = false;
+  std::chrono::milliseconds tickedCpu{0};  // utime + stime, clock-tick resolution
+  std::chrono::nanoseconds runTime{0};     // time on a CPU from schedstat, exact
+  long contextSwitches = 0;                // voluntary + involuntary
+  long peakRssKb = 0;                      // VmHWM
+
+  static ProcUsage of(pid_t pid);
+};
+
+// What happened between two readings; peak memory is the later one's.
+ProcUsage operator-(const ProcUsage& after, const ProcUsage& before);
+
+}  // namespace korvat::bench

@@ -1,0 +1,284 @@
+#include "pty/program_run.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+
+#include "pty/proc_usage.h"
+#include "support/keys.h"
+#include "support/korvat_session.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace korvat::bench {
+
+// SS3 once the program has asked for application cursor keys (DECCKM).
+std::string arrowKeyFor(const std::string& output, char direction) {
+  const std::size_t on = output.rfind("\x1b[?1h");
+  const std::size_t off = output.rfind("\x1b[?1l");
+  const bool application = on != std::string::npos && (off == std::string::npos || off < on);
+  return std::string(application ? "\x1bO" : "\x1b[") + direction;
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::OutputMark;
+using e2e::PtySession;
+using e2e::SteadyTime;
+using e2e::VirtualTerminal;
+using Steady = std::chrono::steady_clock;
+
+// Output that stops for this long has ended.
+constexpr auto kQuiet = 100ms;
+constexpr std::string_view kFrameCorner = "\u2554";
+constexpr int kEntries = 100;
+constexpr std::string_view kEntry = "20\r30\r2.086\r2.042\r25\rx";
+constexpr const char* kRunEnd = "INTERPOLATIONS WRITTEN TO [INT_DATA]";
+
+double ms(std::chrono::nanoseconds d) { return static_cast<double>(d.count()) / 1e6; }
+double count(std::size_t n) { return static_cast<double>(n); }
+
+PtySession::Options optionsFor(const e2e::TempDir& dir, const std::vector<std::string>& argv) {
+  PtySession::Options options;
+  options.argv = argv;
+  options.cwd = dir.path();
+  options.env = {{"SHELL", "/bin/sh"}};
+  return options;
+}
+
+class Run {
+ public:
+  Run(const Program& program, const RunSettings& settings, Samples& samples)
+      : program_(program),
+        settings_(settings),
+        samples_(samples),
+        started_(Steady::now()),
+        session_(optionsFor(dir_, program.argv)) {}
+
+  void operator()() {
+    if (program_.isKorvat) {
+      korvatStart();
+    } else {
+      peerStart();
+    }
+    idle();
+    moves();
+    repaint();
+    if (program_.isKorvat) {
+      korvatEsc();
+      paste();
+      peakRss();
+      exitKorvat();
+    } else {
+      peakRss();
+      peerEsc();
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(program_.name + ": " + what + "\n" + session_.dump());
+  }
+
+  void waitFor(const PtySession::Predicate& until, std::chrono::milliseconds timeout,
+               const std::string& what) {
+    if (!session_.waitFor(until, timeout)) fail("no " + what);
+  }
+  void quiet() {
+    if (!session_.waitQuiet(kQuiet, 5s)) fail("output never stops");
+  }
+  ProcUsage usage() { return ProcUsage::of(session_.pid()); }
+  const e2e::OutputLog& log() const { return session_.output(); }
+  double sinceStart(SteadyTime t) const { return ms(t - started_); }
+  double lastChunkSinceStart() const { return sinceStart(log().chunks().back().at); }
+
+  void peakRss() {
+    const ProcUsage now = usage();
+    if (!now.valid) fail("the program has ended");
+    samples_.add(Figure::PeakRssKb, static_cast<double>(now.peakRssKb));
+  }
+  void korvatStart();
+  void korvatFirstFrame();
+  void peerStart();
+  void idle();
+  void moves();
+  void repaint();
+  void korvatEsc();
+  void peerEsc();
+  void paste();
+  void exitKorvat();
+  bool waitForMenu(int item);
+
+  const Program& program_;
+  const RunSettings& settings_;
+  Samples& samples_;
+  e2e::TempDir dir_;
+  SteadyTime started_;  // just before fork and exec
+  PtySession session_;
+};
+
+bool Run::waitForMenu(int item) {
+  return session_.waitFor([item](const VirtualTerminal& t) { return e2e::menuBarItem(t) == item; },
+                          e2e::kLong);
+}
+
+// The first read holding a window's frame corner, then the title fully grown,
+// then after its two seconds the menu.
+void Run::korvatStart() {
+  korvatFirstFrame();
+  quiet();
+  samples_.add(Figure::FirstScreenMs, lastChunkSinceStart());
+  samples_.add(Figure::FirstScreenBytes, count(log().totalBytes()));
+  samples_.add(Figure::FirstScreenChunks, count(log().chunks().size()));
+  const OutputMark title = session_.mark();
+  if (!waitForMenu(1)) fail("menu after the title");
+  quiet();
+  samples_.add(Figure::MenuMs, lastChunkSinceStart());
+  samples_.add(Figure::MenuBytes, count(log().bytesSince(title)));
+  samples_.add(Figure::MenuChunks, count(log().chunksSince(title)));
+}
+
+void Run::korvatFirstFrame() {
+  const auto framed = [this](const VirtualTerminal&) {
+    return session_.rawOutput().find(kFrameCorner) != std::string::npos;
+  };
+  waitFor(framed, 5s, "window frame");
+  const std::size_t end = session_.rawOutput().find(kFrameCorner) + kFrameCorner.size();
+  const auto& chunks = log().chunks();
+  const auto chunk = std::find_if(chunks.begin(), chunks.end(), [end](const e2e::OutputChunk& c) {
+    return c.offset + c.size >= end;
+  });
+  samples_.add(Figure::FirstFrameMs, sinceStart(chunk->at));
+  samples_.add(Figure::FirstFrameBytes, count(chunk->offset + chunk->size));
+  const auto reads = static_cast<std::size_t>(chunk - chunks.begin()) + 1;
+  samples_.add(Figure::FirstFrameChunks, count(reads));
+}
+
+// A peer's first screen is its menu.
+void Run::peerStart() {
+  waitFor([](const VirtualTerminal& t) { return t.contains("Exit program"); }, 5s, "menu");
+  quiet();
+  for (Figure f : {Figure::FirstFrameMs, Figure::FirstScreenMs, Figure::MenuMs})
+    samples_.add(f, lastChunkSinceStart());
+  for (Figure f : {Figure::FirstFrameBytes, Figure::FirstScreenBytes, Figure::MenuBytes})
+    samples_.add(f, count(log().totalBytes()));
+  for (Figure f : {Figure::FirstFrameChunks, Figure::FirstScreenChunks, Figure::MenuChunks})
+    samples_.add(f, count(log().chunks().size()));
+}
+
+void Run::idle() {
+  const OutputMark mark = session_.mark();
+  const ProcUsage before = usage();
+  const auto end = Steady::now() + settings_.idle;
+  while (Steady::now() < end) {
+    session_.pump(std::chrono::ceil<std::chrono::milliseconds>(end - Steady::now()));
+  }
+  const ProcUsage used = usage() - before;
+  samples_.add(Figure::IdleCpuMs, static_cast<double>(used.tickedCpu.count()));
+  samples_.add(Figure::IdleRunMs, ms(used.runTime));
+  samples_.add(Figure::IdleSwitches, static_cast<double>(used.contextSwitches));
+  samples_.add(Figure::IdleBytes, count(log().bytesSince(mark)));
+}
+
+// Down three times, up three times, and so on: every key moves the bar, on
+// menus that wrap and on menus that stop at their ends.
+void Run::moves() {
+  std::vector<double> latencies;
+  for (int i = 0; i < settings_.moves; ++i) {
+    const OutputMark mark = session_.mark();
+    session_.send(arrowKeyFor(session_.rawOutput(), i % 6 < 3 ? 'B' : 'A'));
+    quiet();
+    if (log().chunksSince(mark) == 0 || !session_.running()) fail("no answer to a bar move");
+    latencies.push_back(ms(log().lastByteAfter(mark)));
+    samples_.add(Figure::BarBytes, count(log().bytesSince(mark)));
+    samples_.add(Figure::BarChunks, count(log().chunksSince(mark)));
+  }
+  samples_.add(Figure::KeyToLastByteMs, median(latencies));
+}
+
+// A change of size makes every program draw its whole screen anew.
+void Run::repaint() {
+  const OutputMark mark = session_.mark();
+  session_.resize(26, 81);
+  quiet();
+  samples_.add(Figure::RepaintBytes, count(log().bytesSince(mark)));
+  samples_.add(Figure::RepaintChunks, count(log().chunksSince(mark)));
+  session_.resize(25, 80);
+  quiet();
+}
+
+// Esc closes the menu and the loop opens it again: the first byte is the answer.
+void Run::korvatEsc() {
+  const OutputMark mark = session_.mark();
+  session_.esc();
+  while (log().chunksSince(mark) == 0 && Steady::now() - mark.at < 5s) session_.pump(5s);
+  if (log().chunksSince(mark) == 0) fail("no answer to Esc");
+  samples_.add(Figure::EscMs, ms(log().chunks()[mark.chunks].at - mark.at));
+  if (!waitForMenu(1)) fail("menu after Esc");
+  quiet();
+}
+
+// A peer ends on Esc: its first byte or its end, whichever comes first.
+void Run::peerEsc() {
+  const OutputMark mark = session_.mark();
+  session_.esc();
+  std::optional<double> answer;
+  while (!answer && Steady::now() - mark.at < 5s) {
+    session_.pump(1ms);
+    if (log().chunksSince(mark) > 0) {
+      answer = ms(log().chunks()[mark.chunks].at - mark.at);
+    } else if (!session_.running()) {
+      answer = ms(Steady::now() - mark.at);
+    }
+  }
+  if (!answer) fail("no answer to Esc");
+  samples_.add(Figure::EscMs, *answer);
+  const e2e::ExitResult result = session_.waitExit(5s);
+  if (result.finished) samples_.add(Figure::MaxRssKb, static_cast<double>(result.maxRssKb));
+}
+
+// 100 entries, each answered with a key, in one write while the run waits at
+// its first prompt.
+void Run::paste() {
+  session_.enter();
+  waitFor([](const VirtualTerminal& t) { return t.contains("ENTER LOWER DF NUMBER"); }, 5s,
+          "first prompt");
+  quiet();
+  std::string typed;
+  for (int i = 0; i < kEntries; ++i) typed += kEntry;
+  const ProcUsage before = usage();
+  const OutputMark mark = session_.mark();
+  session_.send(typed);
+  waitFor([](const VirtualTerminal& t) { return t.contains(kRunEnd); }, 30s, "end of the run");
+  quiet();
+  const ProcUsage used = usage() - before;
+  samples_.add(Figure::PasteCpuMs, static_cast<double>(used.tickedCpu.count()));
+  samples_.add(Figure::PasteRunMs, ms(used.runTime));
+  samples_.add(Figure::PasteWallMs, ms(log().lastByteAfter(mark)));
+  const std::optional<std::string> report = e2e::readFile(dir_.file("INT_DATA"));
+  const auto lines = report ? std::count(report->begin(), report->end(), '\n') : 0;
+  if (lines != kEntries + 1) fail("INT_DATA has " + std::to_string(lines) + " lines");
+  session_.send("x");
+  if (!waitForMenu(1)) fail("menu after the run");
+  quiet();
+}
+
+// Up from the first item wraps to Exit program.
+void Run::exitKorvat() {
+  session_.send(arrowKeyFor(session_.rawOutput(), 'A') + std::string(e2e::keys::kEnter));
+  const e2e::ExitResult result = session_.waitExit(5s);
+  if (!result.finished || !result.exited || result.code != 0) fail("exit: " + result.text());
+  samples_.add(Figure::MaxRssKb, static_cast<double>(result.maxRssKb));
+}
+
+}  // namespace
+
+void measureRun(const Program& program, const RunSettings& settings, Samples& samples) {
+  Samples taken;  // a run that fails half-way adds nothing
+  Run run(program, settings, taken);
+  run();
+  samples.addAll(taken);
+}
+
+}  // namespace korvat::bench

@@ -1,0 +1,135 @@
+// KORVAT beside dialog and whiptail in a pseudo-terminal: the same menu moves,
+// the same figures, medians of several runs, and KORVAT's ratio to each peer.
+//
+//   korvat_pty_bench [--korvat PATH] [--runs N] [--idle SECONDS] [--no-peers] [--no-strace]
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pty/figures.h"
+#include "pty/program_run.h"
+
+namespace {
+
+using korvat::bench::Program;
+using korvat::bench::ProgramSamples;
+
+struct Settings {
+  std::string korvat = KORVAT_BINARY;
+  int runs = 5;
+  korvat::bench::RunSettings run;
+  bool peers = true;
+  bool strace = true;
+};
+
+// The peers' menu: the same four items at the same terminal size.
+const std::vector<std::string> kPeerMenu = {
+    "--menu", "Main Menu",    "12", "40",           "4", "1",           "Input Data",
+    "2",      "Shell to DOS", "3",  "Print report", "4", "Exit program"};
+
+std::optional<std::string> inPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+[[noreturn]] void usage() {
+  std::cerr << "usage: korvat_pty_bench [--korvat PATH] [--runs N] [--idle SECONDS] "
+               "[--no-peers] [--no-strace]\n";
+  std::exit(2);
+}
+
+Settings parse(int argc, char** argv) {
+  Settings s;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--korvat" && hasValue) {
+      // The program runs in a directory of its own.
+      s.korvat = std::filesystem::absolute(argv[++i]).string();
+    } else if (arg == "--runs" && hasValue) {
+      s.runs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--idle" && hasValue) {
+      s.run.idle = std::chrono::milliseconds(static_cast<long>(std::atof(argv[++i]) * 1000));
+    } else if (arg == "--no-peers") {
+      s.peers = false;
+    } else if (arg == "--no-strace") {
+      s.strace = false;
+    } else {
+      usage();
+    }
+  }
+  return s;
+}
+
+std::vector<Program> programs(const Settings& s) {
+  std::vector<Program> list = {{"KORVAT", {s.korvat}, true}};
+  if (!s.peers) return list;
+  for (const char* peer : {"dialog", "whiptail"}) {
+    const std::optional<std::string> found = inPath(peer);
+    if (!found) {
+      std::cerr << peer << " is not installed (apt-get install " << peer << "): left out\n";
+      continue;
+    }
+    std::vector<std::string> argv = {*found};
+    argv.insert(argv.end(), kPeerMenu.begin(), kPeerMenu.end());
+    list.push_back({peer, argv, false});
+  }
+  return list;
+}
+
+void measureAll(const Settings& s, const std::vector<Program>& list,
+                std::vector<ProgramSamples>& results) {
+  // Runs take turns, so that a slow spell of the machine falls on every program.
+  for (int run = 1; run <= s.runs; ++run) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      std::cerr << "run " << run << "/" << s.runs << ": " << list[i].name << "\n";
+      try {
+        korvat::bench::measureRun(list[i], s.run, results[i].samples);
+      } catch (const std::exception& e) {
+        std::cerr << "  run failed: " << e.what() << "\n";
+      }
+    }
+  }
+}
+
+void traceAll(const std::vector<Program>& list, std::vector<ProgramSamples>& results) {
+  const std::optional<std::string> strace = inPath("strace");
+  if (!strace) {
+    std::cerr << "strace is not installed: exact write counts left out\n";
+    return;
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::cerr << "strace: " << list[i].name << "\n";
+    try {
+      korvat::bench::measureWrites(list[i], *strace, results[i].samples);
+    } catch (const std::exception& e) {
+      std::cerr << "  traced run failed: " << e.what() << "\n";
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Settings settings = parse(argc, argv);
+  const std::vector<Program> list = programs(settings);
+  std::vector<ProgramSamples> results;
+  for (const Program& p : list) results.push_back({p.name, {}});
+  measureAll(settings, list, results);
+  if (settings.strace) traceAll(list, results);
+  korvat::bench::printTable(std::cout, results, settings.runs);
+  return 0;
+}
