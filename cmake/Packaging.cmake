@@ -24,12 +24,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # A fixed list rather than dpkg-shlibdeps, so the package does not depend on
-# which tools the building machine happens to have. With the C++ runtime linked
-# in, the C library is all the program needs; otherwise the C++ runtime must be
-# at least as new as the compiler that built it.
+# which tools the building machine happens to have. Linked statically, the
+# program needs no other package; otherwise the C++ runtime must be at least as
+# new as the compiler that built it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-if(KORVAT_STATIC_CXX_RUNTIME)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
+if(KORVAT_STATIC_LINKED)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 else()
   string(REGEX MATCH "^[0-9]+" KORVAT_CXX_MAJOR "${CMAKE_CXX_COMPILER_VERSION}")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS

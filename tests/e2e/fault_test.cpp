@@ -378,6 +378,9 @@ INSTANTIATE_TEST_SUITE_P(
 // --- memory errors and leaks over one whole use
 
 TEST(KorvatUnderValgrind, OneEntryAndExitWithoutAMemoryError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "valgrind cannot run a program built with AddressSanitizer";
+#endif
   if (system("valgrind --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no valgrind";
   constexpr milliseconds kSlow{120000};
   TempDir dir;
@@ -385,7 +388,7 @@ TEST(KorvatUnderValgrind, OneEntryAndExitWithoutAMemoryError) {
   const std::string log = dir.file("valgrind.log");
   options.argv = {"valgrind",          "--error-exitcode=99",
                   "--leak-check=full", "--errors-for-leak-kinds=definite",
-                  "--log-file=" + log, KORVAT_BINARY};
+                  "--log-file=" + log, KORVAT_SHARED_BINARY};
   PtySession s(options);
   ASSERT_TRUE(waitForMenu(s, 1, kSlow)) << s.dump();
   ASSERT_TRUE(startRun(s, kSlow) && completeEntry(s, kSlow) && nextEntry(s, kSlow)) << s.dump();

@@ -23,10 +23,6 @@ for field in Package:korvat "Version:$version" Section:utils; do
   [ "$got" = "$want" ] || fail "control field $name is '$got', not '$want'"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-case $depends in
-  *libc6*) ;;
-  *) fail "Depends does not name libc6: $depends" ;;
-esac
 
 listing=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/korvat ./usr/share/man/man1/korvat.1.gz; do
