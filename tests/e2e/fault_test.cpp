@@ -204,7 +204,15 @@ TEST_P(KorvatFault, LosesNothingAndGivesTheTerminalBack) {
   const std::chrono::microseconds cpuBefore = cpuTimeOf(s.pid());
   f.strike(s);
   const ExitResult result = s.waitExit(f.hungUp ? milliseconds(1000) : kRunStep);
-  ASSERT_EQ(result.text(), f.status) << s.dump();
+  std::string status = f.status;
+  bool sanitizerReport = false;
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own SIGSEGV handler, put back and raised again, reports
+  // on the screen and exits.
+  sanitizerReport = status.starts_with("signal 11");
+  if (sanitizerReport) status = "exit 1";
+#endif
+  ASSERT_EQ(result.text(), status) << s.dump();
   if (f.hungUp) {
     EXPECT_LT(result.cpuTime - cpuBefore, milliseconds(250)) << "busy after the hang-up";
   }
@@ -216,6 +224,7 @@ TEST_P(KorvatFault, LosesNothingAndGivesTheTerminalBack) {
 
   if (f.lastLine == nullptr) return;
   EXPECT_EQ(leftBehind(s), "") << s.dump();
+  if (sanitizerReport) return;
   EXPECT_TRUE(std::regex_match(s.screen().rowText(1), std::regex(std::string(f.lastLine) + " *")))
       << s.dump();
   for (int row = 2; row <= s.screen().rows(); ++row) {
