@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -28,29 +29,9 @@ using korvat::Key;
 using korvat::kScreenCols;
 using korvat::kScreenRows;
 
-// A broken invariant is a crash for the fuzzer; the line says which.
-void check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "%s:%d: invariant broken\n", __FILE__, line);
-  std::abort();
-}
+using korvat::fuzz::check;
 
-class Script {
- public:
-  Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool done() const { return pos_ >= size_; }
-  std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  std::string text(std::size_t length) {
-    std::string s;
-    while (s.size() < length && !done()) s.push_back(static_cast<char>(byte()));
-    return s;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
+using korvat::fuzz::Script;
 
 // What the edited line must be: the keys the console will read, applied to an
 // empty line up to the first Enter.

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "platform/key_decoder.h"
 
 namespace {
@@ -29,12 +30,7 @@ using korvat::kEscTimeout;
 using korvat::Key;
 using korvat::KeyDecoder;
 
-// A broken invariant is a crash for the fuzzer; the line says which.
-void check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "%s:%d: invariant broken\n", __FILE__, line);
-  std::abort();
-}
+using korvat::fuzz::check;
 
 bool knownScanCode(std::uint8_t scan) {
   namespace s = korvat::scan;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "console/print_using.h"
+#include "fuzz_input.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ using korvat::printUsing;
 constexpr std::string_view kTemplate = "####.###   #####.###";
 constexpr std::string_view kGap = "   ";
 
-// A broken invariant is a crash for the fuzzer; the line says which.
-void check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "%s:%d: invariant broken\n", __FILE__, line);
-  std::abort();
-}
+using korvat::fuzz::check;
 
 // " 25 ", "-1.5 ", " .1000000014901161 ", " 1.5E+020 ": the text between the
 // sign place and the closing blank reads back as the value.

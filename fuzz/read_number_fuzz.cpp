@@ -14,18 +14,14 @@
 #include <string_view>
 
 #include "console/read_number.h"
+#include "fuzz_input.h"
 
 namespace {
 
 using korvat::readTypedNumber;
 using korvat::storeSingle;
 
-// A broken invariant is a crash for the fuzzer; the line says which.
-void check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "%s:%d: invariant broken\n", __FILE__, line);
-  std::abort();
-}
+using korvat::fuzz::check;
 
 bool sameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

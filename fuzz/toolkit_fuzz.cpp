@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "screen/attr.h"
 #include "screen/direct_video.h"
 #include "support/toolkit_fixture.h"
@@ -37,24 +38,12 @@ using korvat::ScreenMemory;
 using korvat::ScreenRectangle;
 using Offset = std::int64_t;
 
-// A broken invariant is a crash for the fuzzer; the line says which.
-void check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "%s:%d: invariant broken\n", __FILE__, line);
-  std::abort();
-}
+using korvat::fuzz::check;
 
-class Script {
+class Script : public korvat::fuzz::Script {
  public:
-  Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool done() const { return pos_ >= size_; }
-  std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  int below(int n) { return byte() % n; }
-  std::string text(std::size_t length) {
-    std::string s;
-    while (s.size() < length && !done()) s.push_back(static_cast<char>(byte()));
-    return s;
-  }
+  using korvat::fuzz::Script::Script;
+  using korvat::fuzz::Script::text;
   std::string text() { return text(byte() % 100); }
 
   // Mostly lo..hi, sometimes a little outside it, any value, or an extreme.
@@ -73,11 +62,6 @@ class Script {
         return static_cast<std::int16_t>(lo + byte() % (hi - lo + 1));
     }
   }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
 };
 
 Offset cellOffset(Offset row, Offset col) { return (row - 1) * 80 + (col - 1); }

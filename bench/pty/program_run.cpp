@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "pty/proc_usage.h"
 #include "support/keys.h"
 #include "support/korvat_session.h"
+#include "support/proc_usage.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -24,6 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using e2e::OutputMark;
+using e2e::ProcUsage;
 using e2e::PtySession;
 using e2e::SteadyTime;
 using e2e::VirtualTerminal;

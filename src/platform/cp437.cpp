@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace korvat {
 namespace {
 
@@ -48,27 +50,6 @@ constexpr std::array<char32_t, 256> kCp437 = {
 // a plain space is what goes to the terminal.
 constexpr bool showsAsSpace(std::size_t code) { return code == 0 || code == 255; }
 
-struct Utf8Glyph {
-  std::array<char, 4> bytes{};
-  std::size_t size = 0;
-};
-
-constexpr Utf8Glyph encodeUtf8(char32_t ch) {
-  Utf8Glyph g;
-  auto put = [&g](char32_t byte) { g.bytes[g.size++] = static_cast<char>(byte); };
-  if (ch < 0x80) {
-    put(ch);
-  } else if (ch < 0x800) {
-    put(0xC0 | (ch >> 6));
-    put(0x80 | (ch & 0x3F));
-  } else {
-    put(0xE0 | (ch >> 12));
-    put(0x80 | ((ch >> 6) & 0x3F));
-    put(0x80 | (ch & 0x3F));
-  }
-  return g;
-}
-
 constexpr auto kUtf8 = [] {
   std::array<Utf8Glyph, 256> table{};
   for (std::size_t code = 0; code < table.size(); ++code) {
@@ -103,10 +84,7 @@ static_assert(std::adjacent_find(kReverse.begin(), kReverse.end(),
 
 char32_t cp437ToUnicode(std::uint8_t code) { return kCp437[code]; }
 
-std::string_view cp437Utf8(std::uint8_t code) {
-  const Utf8Glyph& g = kUtf8[code];
-  return {g.bytes.data(), g.size};
-}
+std::string_view cp437Utf8(std::uint8_t code) { return kUtf8[code].view(); }
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t ch) {
   const auto* it = std::lower_bound(kReverse.begin(), kReverse.end(), ch,

@@ -83,7 +83,7 @@ void Toolkit::growWindow(std::int16_t row, std::int16_t col, std::int16_t height
     WINDOWFRAME(screen(), i16(f.top), i16(f.left), i16(f.rows), i16(f.cols), attr, frame);
     // Each step is seen as a frame of its own; steps too small to draw are not,
     // so what was drawn before the window goes out with its first visible step.
-    if (f.rows > 2 && f.cols > 2) console_.machine().growthFrame();
+    if (frameDraws(f.rows, f.cols)) console_.machine().growthFrame();
   } while (!growth.complete());
 }
 

@@ -52,7 +52,7 @@ void border(ScreenMemory& s, int top, int left, int height, int width, std::int1
 
 void WINDOWFRAME(ScreenMemory& screen, std::int16_t top, std::int16_t left, std::int16_t height,
                  std::int16_t width, std::int16_t attr, std::int16_t style) {
-  if (height <= 2 || width <= 2) return;
+  if (!frameDraws(height, width)) return;
   if (style < 1 || style > static_cast<int>(kFrames.size())) {
     QFILL(screen, top, left, height, width, kBlank, attr);
     return;

@@ -8,7 +8,10 @@
 
 namespace korvat {
 
-// Draws nothing when height or width is 2 or less, whatever the style.
+// Whether a frame of this size shows anything: one of 2 rows or 2 columns or
+// fewer draws nothing, whatever the style.
+constexpr bool frameDraws(int height, int width) { return height > 2 && width > 2; }
+
 void WINDOWFRAME(ScreenMemory& screen, std::int16_t top, std::int16_t left, std::int16_t height,
                  std::int16_t width, std::int16_t attr, std::int16_t style);
 

@@ -21,6 +21,7 @@
 #include "support/interpolation_steps.h"
 #include "support/keys.h"
 #include "support/korvat_session.h"
+#include "support/proc_usage.h"
 
 namespace korvat::e2e {
 namespace {
@@ -29,20 +30,6 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 constexpr std::string_view kMenuDown = keys::kDown;
-
-// CPU time a running process has used so far: utime and stime from /proc.
-std::chrono::microseconds cpuTimeOf(pid_t pid) {
-  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
-  const std::size_t afterName = stat.rfind(')');  // the name may hold blanks
-  if (afterName == std::string::npos) return {};
-  std::istringstream fields(stat.substr(afterName + 2));
-  std::string skipped;
-  for (int field = 3; field <= 13; ++field) fields >> skipped;
-  long long utime = 0;
-  long long stime = 0;
-  fields >> utime >> stime;
-  return std::chrono::microseconds((utime + stime) * 1000000 / sysconf(_SC_CLK_TCK));
-}
 
 // Gone, or a zombie that only its reaper still holds.
 bool processGone(pid_t pid) {
@@ -201,7 +188,7 @@ TEST_P(KorvatFault, LosesNothingAndGivesTheTerminalBack) {
   PtySession s(options);
   ASSERT_TRUE(f.reach(s)) << s.dump();
 
-  const std::chrono::microseconds cpuBefore = cpuTimeOf(s.pid());
+  const std::chrono::milliseconds cpuBefore = ProcUsage::of(s.pid()).tickedCpu;
   f.strike(s);
   const ExitResult result = s.waitExit(f.hungUp ? milliseconds(1000) : kRunStep);
   std::string status = f.status;

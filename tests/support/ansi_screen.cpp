@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/utf8.h"
+
 namespace korvat {
 namespace {
 
@@ -27,25 +29,6 @@ std::string printable(std::string_view bytes) {
 int param(const std::vector<int>& params, std::size_t i, int fallback) {
   if (i >= params.size() || params[i] <= 0) return fallback;
   return params[i];
-}
-
-void appendUtf8(std::string& out, char32_t ch) {
-  auto put = [&out](char32_t byte) { out += static_cast<char>(byte); };
-  if (ch < 0x80) {
-    put(ch);
-  } else if (ch < 0x800) {
-    put(0xC0 | (ch >> 6));
-    put(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    put(0xE0 | (ch >> 12));
-    put(0x80 | ((ch >> 6) & 0x3F));
-    put(0x80 | (ch & 0x3F));
-  } else {
-    put(0xF0 | (ch >> 18));
-    put(0x80 | ((ch >> 12) & 0x3F));
-    put(0x80 | ((ch >> 6) & 0x3F));
-    put(0x80 | (ch & 0x3F));
-  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "support/korvat_session.h"
-#include "support/utf8.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cstdlib>

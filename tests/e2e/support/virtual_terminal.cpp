@@ -1,5 +1,5 @@
 #include "support/virtual_terminal.h"
-#include "support/utf8.h"
+#include "platform/utf8.h"
 
 #include <cstdint>
 #include <iomanip>

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-namespace korvat::bench {
+namespace korvat::e2e {
 
 struct ProcUsage {
   bool valid = false;
@@ -21,4 +21,4 @@ struct ProcUsage {
 // What happened between two readings; peak memory is the later one's.
 ProcUsage operator-(const ProcUsage& after, const ProcUsage& before);
 
-}  // namespace korvat::bench
+}  // namespace korvat::e2e

@@ -1,29 +1,18 @@
-#include "pty/proc_usage.h"
+#include "support/proc_usage.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <sstream>
 #include <string>
 
-namespace korvat::bench {
-namespace {
+#include "support/temp_dir.h"
 
-std::string slurp(const std::string& path) {
-  std::string text;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return text;
-}
+namespace korvat::e2e {
+namespace {
 
 // utime and stime are fields 14 and 15; the name in parentheses may hold spaces.
 bool readTicks(pid_t pid, ProcUsage& usage) {
-  const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
   const std::size_t close = stat.rfind(')');
   if (close == std::string::npos) return false;
   std::istringstream fields(stat.substr(close + 2));
@@ -38,7 +27,7 @@ bool readTicks(pid_t pid, ProcUsage& usage) {
 }
 
 void readSchedstat(pid_t pid, ProcUsage& usage) {
-  std::istringstream fields(slurp("/proc/" + std::to_string(pid) + "/schedstat"));
+  std::istringstream fields(readFile("/proc/" + std::to_string(pid) + "/schedstat").value_or(""));
   long long ns = 0;
   if (fields >> ns) usage.runTime = std::chrono::nanoseconds(ns);
 }
@@ -51,7 +40,7 @@ long statusValue(const std::string& status, const std::string& key) {
 
 void readStatus(pid_t pid, ProcUsage& usage) {
   std::string status = "\n";  // every key then follows a line break
-  status += slurp("/proc/" + std::to_string(pid) + "/status");
+  status += readFile("/proc/" + std::to_string(pid) + "/status").value_or("");
   usage.contextSwitches = statusValue(status, "voluntary_ctxt_switches") +
                           statusValue(status, "nonvoluntary_ctxt_switches");
   usage.peakRssKb = statusValue(status, "VmHWM");
@@ -78,4 +67,4 @@ ProcUsage operator-(const ProcUsage& after, const ProcUsage& before) {
   return d;
 }
 
-}  // namespace korvat::bench
+}  // namespace korvat::e2e

@@ -1,0 +1,38 @@
+#pragma once
+// What every fuzz target shares: a broken invariant as a crash that names its
+// line, and the input read as a script of bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace korvat::fuzz {
+
+inline void check(bool ok, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  if (ok) return;
+  std::fprintf(stderr, "%s:%d: invariant broken\n", file, line);
+  std::abort();
+}
+
+// Past its end the input reads as zeros.
+class Script {
+ public:
+  Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool done() const { return pos_ >= size_; }
+  std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  int below(int n) { return byte() % n; }
+  std::string text(std::size_t length) {
+    std::string s;
+    while (s.size() < length && !done()) s.push_back(static_cast<char>(byte()));
+    return s;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace korvat::fuzz
