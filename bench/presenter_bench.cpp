@@ -17,7 +17,7 @@
 #include "platform/memory/fake_commands.h"
 #include "platform/memory/memory_files.h"
 #include "platform/memory/memory_terminal.h"
-#include "platform/presenter.h"
+#include "platform/vt/presenter.h"
 #include "screen/direct_video.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "platform/key_decoder.h"
+#include "platform/vt/key_decoder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/utf8.h"
+#include "platform/vt/utf8.h"
 
 namespace korvat {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/cp437.h"
+#include "platform/vt/cp437.h"
 
 namespace korvat::testing {
 

@@ -9,20 +9,15 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/cp437.h"
 #include "platform/posix/tty_modes.h"
 #include "platform/program_end.h"
-#include "platform/reduced_glyphs.h"
+#include "platform/vt/cp437.h"
+#include "platform/vt/reduced_glyphs.h"
+#include "platform/vt/terminal_modes.h"
 
 namespace korvat {
 namespace {
 
-constexpr std::string_view kEnterAlternate = "\x1b[?1049h";
-constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
-constexpr std::string_view kMouseOff = "\x1b[?1000l\x1b[?1006l";
-// What a crash writes: the teardown with every mode it may have to undo.
-constexpr std::string_view kEmergencyScreen =
-    "\x1b[?2026l\x1b[0m\x1b[?1000l\x1b[?1006l\x1b[?25h\x1b[?1049l";
 constexpr std::string_view kEmergencyNormal = "\x1b[0m";
 
 [[noreturn]] void failSetUp(const char* what) {
@@ -107,24 +102,19 @@ void PosixTerminal::enterRawMode() {
 }
 
 void PosixTerminal::enterAlternateScreen() {
-  std::string out(kEnterAlternate);
-  if (mouseWanted_) out += kMouseOn;
-  if (!writeAll(out)) failSetUp("cannot write to the terminal");
-  screenActive_ = true;
-  mouseOn_ = mouseWanted_;
+  if (!writeAll(modeChange(on_, wanted_))) failSetUp("cannot write to the terminal");
+  on_ = wanted_;
   presenter_.invalidate();
-  armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyScreen);
+  armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyReset);
   modes_.push([this] { leaveAlternateScreen(); });
 }
 
 void PosixTerminal::leaveAlternateScreen() {
   armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyNormal);
-  std::string out = "\x1b[?2026l\x1b[0m";  // end a frame cut short
-  if (mouseOn_) out += kMouseOff;
-  out += "\x1b[?25h\x1b[?1049l";
+  std::string out(kInterruptedFrameReset);
+  out += modeChange(on_, ModeSet{});
   if (!hungUp_) writeAll(out);
-  screenActive_ = false;
-  mouseOn_ = false;
+  on_ = ModeSet{};
   noticeShown_ = false;
 }
 
@@ -165,7 +155,7 @@ void PosixTerminal::hangUp() {
 void PosixTerminal::present(const ScreenMemory& screen) {
   last_ = screen;
   hasScreen_ = true;
-  if (!screenActive_) return;  // resume() draws it
+  if (!screenActive()) return;  // resume() draws it
   if (catchUpResize() || noticeShown_) return;
   writeOrHangUp(presenter_.render(screen));
 }
@@ -177,7 +167,7 @@ bool PosixTerminal::catchUpResize() {
   if (resizes == seenResizes_) return false;
   seenResizes_ = resizes;
   size_ = querySize();
-  if (screenActive_) refreshView();
+  if (screenActive()) refreshView();
   return true;
 }
 
@@ -262,11 +252,13 @@ std::string PosixTerminal::freshLine() const {
 }
 
 void PosixTerminal::setMouse(bool on) {
-  mouseWanted_ = on;
+  wanted_ = on ? wanted_.with(TerminalMode::kMouse) : wanted_.without(TerminalMode::kMouse);
   decoder_.setMouse(on);
-  if (!screenActive_ || mouseOn_ == on) return;
-  writeOrHangUp(on ? kMouseOn : kMouseOff);
-  mouseOn_ = on;
+  if (!screenActive()) return;  // enterAlternateScreen() sets what is wanted
+  const std::string change = modeChange(on_, wanted_);
+  if (change.empty()) return;
+  writeOrHangUp(change);
+  on_ = wanted_;
 }
 
 }  // namespace korvat

@@ -10,12 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_decoder.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/size_notice.h"
 #include "platform/posix/undo_stack.h"
-#include "platform/presenter.h"
 #include "platform/terminal.h"
+#include "platform/vt/key_decoder.h"
+#include "platform/vt/presenter.h"
+#include "platform/vt/terminal_modes.h"
 
 namespace korvat {
 
@@ -61,6 +62,7 @@ class PosixTerminal : public Terminal {
   void writeOrHangUp(std::string_view bytes);
   [[noreturn]] void hangUp();
 
+  bool screenActive() const { return on_.has(TerminalMode::kAlternateScreen); }
   bool lookAtSignals();
   bool catchUpResize();
   void refreshView();
@@ -91,9 +93,9 @@ class PosixTerminal : public Terminal {
   TerminalSize size_{};
   bool noticeShown_ = false;
   bool rawActive_ = false;
-  bool screenActive_ = false;
-  bool mouseWanted_ = false;
-  bool mouseOn_ = false;
+  ModeSet wanted_ =
+      ModeSet{}.with(TerminalMode::kAlternateScreen);  // while the program has the screen
+  ModeSet on_;                                         // what the terminal has now
   bool hungUp_ = false;
   unsigned seenInterrupts_ = 0;
   unsigned seenResizes_ = 0;

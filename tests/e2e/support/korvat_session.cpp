@@ -1,5 +1,5 @@
 #include "support/korvat_session.h"
-#include "platform/utf8.h"
+#include "platform/vt/utf8.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "support/virtual_terminal.h"
-#include "platform/utf8.h"
+#include "platform/vt/utf8.h"
 
 #include <cstdint>
 #include <iomanip>

@@ -1,7 +1,7 @@
-#include "platform/key_decoder.h"
+#include "platform/vt/key_decoder.h"
 
-#include "platform/cp437.h"
-#include "platform/key_sequences.h"
+#include "platform/vt/cp437.h"
+#include "platform/vt/key_sequences.h"
 
 namespace korvat {
 namespace {

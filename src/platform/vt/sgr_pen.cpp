@@ -1,9 +1,9 @@
-#include "platform/sgr_pen.h"
+#include "platform/vt/sgr_pen.h"
 
 #include <array>
 #include <cstddef>
 
-#include "platform/ansi_colours.h"
+#include "platform/vt/ansi_colours.h"
 
 namespace korvat {
 namespace {

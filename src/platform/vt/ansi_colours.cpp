@@ -1,4 +1,4 @@
-#include "platform/ansi_colours.h"
+#include "platform/vt/ansi_colours.h"
 
 namespace korvat {
 namespace {

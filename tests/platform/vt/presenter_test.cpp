@@ -1,4 +1,4 @@
-#include "platform/presenter.h"
+#include "platform/vt/presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/vt/cp437.h"
 #include "platform/screen_memory.h"
 #include "support/ansi_screen.h"
 

@@ -1,8 +1,8 @@
-#include "platform/reduced_glyphs.h"
+#include "platform/vt/reduced_glyphs.h"
 
 #include <array>
 
-#include "platform/cp437.h"
+#include "platform/vt/cp437.h"
 
 namespace korvat {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/key_sequences.h"
+#include "platform/vt/key_sequences.h"
 
 #include <algorithm>
 

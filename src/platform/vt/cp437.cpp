@@ -1,12 +1,12 @@
 // Code page 437 as the PC's character generator drew it: the graphic glyphs for
 // the control codes, and IBM's table above 127.
 
-#include "platform/cp437.h"
+#include "platform/vt/cp437.h"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/utf8.h"
+#include "platform/vt/utf8.h"
 
 namespace korvat {
 namespace {

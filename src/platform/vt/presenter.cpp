@@ -1,10 +1,10 @@
-#include "platform/presenter.h"
+#include "platform/vt/presenter.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/cp437.h"
-#include "platform/reduced_glyphs.h"
+#include "platform/vt/cp437.h"
+#include "platform/vt/reduced_glyphs.h"
 
 namespace korvat {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cursor_moves.h"
+#include "platform/vt/cursor_moves.h"
 #include "platform/screen_memory.h"
-#include "platform/sgr_pen.h"
+#include "platform/vt/sgr_pen.h"
 
 namespace korvat {
 

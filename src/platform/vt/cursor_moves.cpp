@@ -1,4 +1,4 @@
-#include "platform/cursor_moves.h"
+#include "platform/vt/cursor_moves.h"
 
 namespace korvat {
 namespace {

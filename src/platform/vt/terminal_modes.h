@@ -1,0 +1,80 @@
+#pragma once
+// The terminal modes the program switches, as data: each mode's set and reset
+// sequence in one table. The switching, the teardown and the crash path all
+// derive their bytes from it, so a new mode is one line and cannot be
+// forgotten where the terminal is given back.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvat {
+
+enum class TerminalMode : std::uint8_t {
+  kAlternateScreen,
+  kMouse,
+};
+
+struct TerminalModeBytes {
+  TerminalMode mode;
+  std::string_view set;
+  std::string_view reset;
+};
+
+// Set in this order, reset in the reverse one.
+inline constexpr std::array kTerminalModes{
+    TerminalModeBytes{TerminalMode::kAlternateScreen, "\x1b[?1049h", "\x1b[?25h\x1b[?1049l"},
+    TerminalModeBytes{TerminalMode::kMouse, "\x1b[?1000h\x1b[?1006h", "\x1b[?1000l\x1b[?1006l"},
+};
+
+// Ends a frame that was cut short and the colours it left, before any reset.
+inline constexpr std::string_view kInterruptedFrameReset = "\x1b[?2026l\x1b[0m";
+
+// Which modes are on, as one value.
+class ModeSet {
+ public:
+  constexpr ModeSet() = default;
+  constexpr bool has(TerminalMode mode) const { return (bits_ & bit(mode)) != 0; }
+  constexpr ModeSet with(TerminalMode mode) const { return ModeSet(bits_ | bit(mode)); }
+  constexpr ModeSet without(TerminalMode mode) const {
+    return ModeSet(bits_ & static_cast<std::uint32_t>(~bit(mode)));
+  }
+  constexpr bool operator==(const ModeSet&) const = default;
+
+ private:
+  constexpr explicit ModeSet(std::uint32_t bits) : bits_(bits) {}
+  static constexpr std::uint32_t bit(TerminalMode mode) {
+    return std::uint32_t{1} << static_cast<unsigned>(mode);
+  }
+  std::uint32_t bits_ = 0;
+};
+
+// The bytes that take the terminal from the modes `from` to the modes `to`.
+std::string modeChange(ModeSet from, ModeSet to);
+
+namespace detail {
+constexpr std::size_t emergencyResetLength() {
+  std::size_t n = kInterruptedFrameReset.size();
+  for (const auto& m : kTerminalModes) n += m.reset.size();
+  return n;
+}
+inline constexpr auto kEmergencyResetBytes = [] {
+  std::array<char, emergencyResetLength()> out{};
+  std::size_t at = 0;
+  const auto put = [&](std::string_view s) {
+    for (const char c : s) out[at++] = c;
+  };
+  put(kInterruptedFrameReset);
+  for (auto m = kTerminalModes.rbegin(); m != kTerminalModes.rend(); ++m) put(m->reset);
+  return out;
+}();
+}  // namespace detail
+
+// What a crash writes, whatever was on: every mode's reset. Fixed at compile
+// time, for the signal handler.
+inline constexpr std::string_view kEmergencyReset{detail::kEmergencyResetBytes.data(),
+                                                  detail::kEmergencyResetBytes.size()};
+
+}  // namespace korvat

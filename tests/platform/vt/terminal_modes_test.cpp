@@ -1,0 +1,38 @@
+#include "platform/vt/terminal_modes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace korvat {
+namespace {
+
+constexpr ModeSet kNone{};
+constexpr ModeSet kScreen = kNone.with(TerminalMode::kAlternateScreen);
+constexpr ModeSet kScreenAndMouse = kScreen.with(TerminalMode::kMouse);
+
+TEST(TerminalModes, ChangesSetInTableOrderAndResetInReverse) {
+  struct Case {
+    ModeSet from;
+    ModeSet to;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {kNone, kNone, ""},
+      {kNone, kScreen, "\x1b[?1049h"},
+      {kNone, kScreenAndMouse, "\x1b[?1049h\x1b[?1000h\x1b[?1006h"},
+      {kScreen, kScreenAndMouse, "\x1b[?1000h\x1b[?1006h"},
+      {kScreenAndMouse, kScreen, "\x1b[?1000l\x1b[?1006l"},
+      {kScreenAndMouse, kNone, "\x1b[?1000l\x1b[?1006l\x1b[?25h\x1b[?1049l"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(modeChange(c.from, c.to), c.bytes) << c.bytes;
+}
+
+TEST(TerminalModes, EmergencyResetUndoesEveryModeAfterTheFrame) {
+  EXPECT_TRUE(kEmergencyReset.starts_with(kInterruptedFrameReset));
+  for (const auto& mode : kTerminalModes)
+    EXPECT_NE(kEmergencyReset.find(mode.reset), std::string_view::npos) << mode.reset;
+}
+
+}  // namespace
+}  // namespace korvat
