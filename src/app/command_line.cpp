@@ -1,0 +1,112 @@
+#include "app/command_line.h"
+
+#include <optional>
+
+namespace korvat {
+namespace {
+
+const OptionSpec* findLong(std::string_view name) {
+  for (const OptionSpec& spec : kOptionTable)
+    if (spec.longForm == name) return &spec;
+  return nullptr;
+}
+
+const OptionSpec* findShort(char c) {
+  for (const OptionSpec& spec : kOptionTable)
+    if (spec.shortForm == c) return &spec;
+  return nullptr;
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+CommandLine refuse(const std::string& why) {
+  CommandLine line;
+  line.action = CommandLine::Action::Refuse;
+  line.complaint = "korvat: " + why + "; see 'korvat --help'";
+  return line;
+}
+
+// The words of a command line, taken one at a time.
+class Words {
+ public:
+  explicit Words(std::span<const std::string_view> args) : args_(args) {}
+  bool done() const { return next_ >= args_.size(); }
+  std::string_view take() { return args_[next_++]; }
+  // The next word when it can be an option's value: "-" or not an option.
+  std::optional<std::string_view> takeValue() {
+    if (done()) return std::nullopt;
+    const std::string_view word = args_[next_];
+    if (word != "-" && word.starts_with('-')) return std::nullopt;
+    ++next_;
+    return word;
+  }
+
+ private:
+  std::span<const std::string_view> args_;
+  std::size_t next_ = 0;
+};
+
+// Applies one option; true when the command line is decided by it.
+bool apply(const OptionSpec& spec, [[maybe_unused]] std::optional<std::string_view> value,
+           CommandLine& line) {
+  switch (spec.name) {
+    case OptionName::Help:
+      line.action = CommandLine::Action::Help;
+      return true;
+    case OptionName::Version:
+      line.action = CommandLine::Action::Version;
+      return true;
+  }
+  return false;
+}
+
+// A long option, "--name" or "--name=value"; nullopt when it went well.
+std::optional<CommandLine> takeLong(std::string_view word, Words& words, CommandLine& line) {
+  const std::size_t equals = word.find('=');
+  const std::string_view name = word.substr(2, equals == word.npos ? word.npos : equals - 2);
+  const OptionSpec* spec = findLong(name);
+  if (spec == nullptr) return refuse("unknown option " + quoted(word));
+  std::optional<std::string_view> value;
+  if (equals != word.npos) {
+    if (spec->argument.empty()) return refuse("option " + quoted(name) + " takes no value");
+    value = word.substr(equals + 1);
+  } else if (!spec->argument.empty()) {
+    value = words.takeValue();
+  }
+  if (apply(*spec, value, line)) return line;
+  return std::nullopt;
+}
+
+// Short options, one or more after one "-" ("-cb"); the last may take the next word.
+std::optional<CommandLine> takeShort(std::string_view word, Words& words, CommandLine& line) {
+  for (std::size_t i = 1; i < word.size(); ++i) {
+    const OptionSpec* spec = findShort(word[i]);
+    if (spec == nullptr) return refuse("unknown option " + quoted(std::string("-") + word[i]));
+    std::optional<std::string_view> value;
+    if (!spec->argument.empty() && i + 1 == word.size()) value = words.takeValue();
+    if (apply(*spec, value, line)) return line;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(std::span<const std::string_view> args) {
+  CommandLine line;
+  Words words(args);
+  while (!words.done()) {
+    const std::string_view word = words.take();
+    std::optional<CommandLine> decided;
+    if (word.starts_with("--")) {
+      decided = takeLong(word, words, line);
+    } else if (word.size() > 1 && word.starts_with('-')) {
+      decided = takeShort(word, words, line);
+    } else {
+      decided = refuse("unexpected argument " + quoted(word));
+    }
+    if (decided) return *decided;
+  }
+  return line;
+}
+
+}  // namespace korvat

@@ -1,0 +1,43 @@
+#pragma once
+// The command line: what the program is asked to do, read from the option
+// table before anything else happens.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvat {
+
+inline constexpr const char* kVersionLine = "korvat 1.0";
+
+enum class OptionName { Help, Version };
+
+// One option as the user types it and as --help shows it.
+struct OptionSpec {
+  OptionName name;
+  char shortForm;
+  std::string_view longForm;
+  std::string_view argument;  // "" when it takes none; shown as [ARGUMENT]: optional
+  std::string_view summary;
+  std::string_view example;
+};
+
+// Summaries may run over lines ("\n"); --help indents each.
+inline constexpr OptionSpec kOptionTable[] = {
+    {OptionName::Help, 'h', "help", "", "show this text and end", "korvat --help"},
+    {OptionName::Version, 'V', "version", "", "show the version and end", "korvat --version"},
+};
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Refuse };
+  Action action = Action::Run;
+  std::string complaint;  // Refuse: the line for standard error
+};
+
+// The arguments after the program's name.
+CommandLine parseCommandLine(std::span<const std::string_view> args);
+
+// What --help shows.
+std::string usageText();
+
+}  // namespace korvat

@@ -1,0 +1,53 @@
+// The --help text: what the program does, its keys and report, and the option table.
+#include "app/command_line.h"
+
+namespace korvat {
+namespace {
+
+constexpr std::string_view kAbout =
+    "Usage: korvat\n"
+    "       korvat --help | --version\n"
+    "\n"
+    "KORVAT reads two neighbouring rows of a printed t table (a DF and its T value\n"
+    "each) and a desired DF, and gives the T value on the straight line through\n"
+    "the two rows: up to 100 entries a run, full-screen in an 80 x 25 terminal.\n"
+    "\n"
+    "Keys: arrows and Enter in the menu; a number and Enter at a prompt; Ctrl+C ends.\n"
+    "Report: each run writes DF and T, a line an entry, to INT_DATA in the current\n"
+    "directory. More in the manual: man korvat\n"
+    "\n"
+    "Options:\n";
+
+constexpr std::string_view kIndent = "      ";
+
+std::string optionText(const OptionSpec& spec) {
+  std::string text = "  -";
+  text += spec.shortForm;
+  text += ", --";
+  text += spec.longForm;
+  if (!spec.argument.empty()) text += " [" + std::string(spec.argument) + "]";
+  text += '\n';
+  std::string_view rest = spec.summary;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    text += kIndent;
+    text += rest.substr(0, end);
+    text += '\n';
+    rest = end == rest.npos ? std::string_view() : rest.substr(end + 1);
+  }
+  text += kIndent;
+  text += "example: ";
+  text += spec.example;
+  text += '\n';
+  return text;
+}
+
+}  // namespace
+
+std::string usageText() {
+  std::string text(kAbout);
+  for (const OptionSpec& spec : kOptionTable) text += optionText(spec);
+  return text;
+}
+
+}  // namespace korvat

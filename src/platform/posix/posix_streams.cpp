@@ -1,0 +1,83 @@
+#include "platform/posix/posix_streams.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace korvat {
+
+bool FdSink::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+FdSink& standardOutput() {
+  static FdSink sink(STDOUT_FILENO);
+  return sink;
+}
+
+FdSink& standardError() {
+  static FdSink sink(STDERR_FILENO);
+  return sink;
+}
+
+FdSource::~FdSource() {
+  if (owned_) ::close(fd_);
+}
+
+std::unique_ptr<FdSource> FdSource::open(const std::string& path, std::string& why) {
+  if (path == "-") return std::unique_ptr<FdSource>(new FdSource(STDIN_FILENO, false));
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return nullptr;
+  }
+  // A directory opens; say so now rather than at its first read.
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    why = std::strerror(EISDIR);
+    return nullptr;
+  }
+  return std::unique_ptr<FdSource>(new FdSource(fd, true));
+}
+
+ReadOutcome FdSource::read(std::string& to) {
+  std::array<char, 4096> buffer;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+    if (n > 0) {
+      to.append(buffer.data(), static_cast<std::size_t>(n));
+      return ReadOutcome::Data;
+    }
+    if (n == 0) return ReadOutcome::End;
+    if (errno == EINTR) continue;
+    failure_ = std::strerror(errno);
+    return ReadOutcome::Failed;
+  }
+}
+
+ReadOutcome FdSource::readReady(std::string& to) {
+  pollfd p{fd_, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&p, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) return ReadOutcome::End;
+  return read(to);
+}
+
+}  // namespace korvat

@@ -1,0 +1,45 @@
+#pragma once
+// Byte streams over file descriptors: a named file or standard input to read,
+// standard output and error to write.
+
+#include <memory>
+#include <string>
+
+#include "platform/byte_streams.h"
+
+namespace korvat {
+
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  bool write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+};
+
+FdSink& standardOutput();
+FdSink& standardError();
+
+class FdSource : public ByteSource {
+ public:
+  ~FdSource() override;
+  FdSource(const FdSource&) = delete;
+  FdSource& operator=(const FdSource&) = delete;
+
+  // "-" is standard input. Null when the file cannot be opened, with the reason in `why`.
+  static std::unique_ptr<FdSource> open(const std::string& path, std::string& why);
+
+  ReadOutcome read(std::string& to) override;
+  ReadOutcome readReady(std::string& to) override;
+  std::string failure() const override { return failure_; }
+
+ private:
+  FdSource(int fd, bool owned) : fd_(fd), owned_(owned) {}
+
+  int fd_;
+  bool owned_;
+  std::string failure_;
+};
+
+}  // namespace korvat

@@ -1,0 +1,92 @@
+// The command line read from the option table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace korvat {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct LineCase {
+  const char* name;
+  std::vector<std::string_view> args;
+  Action action;
+  std::string complaint;  // for Refuse
+};
+
+class CommandLineCases : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineCases, DecidesWhatToDo) {
+  const LineCase& c = GetParam();
+  const CommandLine line = parseCommandLine(c.args);
+  EXPECT_EQ(line.action, c.action);
+  EXPECT_EQ(line.complaint, c.complaint);
+}
+
+const std::string kSeeHelp = "; see 'korvat --help'";
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, CommandLineCases,
+    ::testing::Values(
+        LineCase{"nothing", {}, Action::Run, ""}, LineCase{"help", {"--help"}, Action::Help, ""},
+        LineCase{"h", {"-h"}, Action::Help, ""},
+        LineCase{"version", {"--version"}, Action::Version, ""},
+        LineCase{"V", {"-V"}, Action::Version, ""},
+        LineCase{"help_first_wins", {"--help", "--bogus"}, Action::Help, ""},
+        LineCase{"unknown_long",
+                 {"--bogus"},
+                 Action::Refuse,
+                 "korvat: unknown option '--bogus'" + kSeeHelp},
+        LineCase{"unknown_short", {"-x"}, Action::Refuse, "korvat: unknown option '-x'" + kSeeHelp},
+        LineCase{"unknown_before_help",
+                 {"-x", "--help"},
+                 Action::Refuse,
+                 "korvat: unknown option '-x'" + kSeeHelp},
+        LineCase{"lowercase_v", {"-v"}, Action::Refuse, "korvat: unknown option '-v'" + kSeeHelp},
+        LineCase{"prefix_not_taken",
+                 {"--vers"},
+                 Action::Refuse,
+                 "korvat: unknown option '--vers'" + kSeeHelp},
+        LineCase{
+            "double_dash_alone", {"--"}, Action::Refuse, "korvat: unknown option '--'" + kSeeHelp},
+        LineCase{"value_for_a_flag",
+                 {"--help=yes"},
+                 Action::Refuse,
+                 "korvat: option 'help' takes no value" + kSeeHelp},
+        LineCase{"stray",
+                 {"INT_DATA"},
+                 Action::Refuse,
+                 "korvat: unexpected argument 'INT_DATA'" + kSeeHelp},
+        LineCase{"lone_dash", {"-"}, Action::Refuse, "korvat: unexpected argument '-'" + kSeeHelp},
+        LineCase{"empty_word", {""}, Action::Refuse, "korvat: unexpected argument ''" + kSeeHelp}),
+    [](const ::testing::TestParamInfo<LineCase>& lineCase) {
+      return std::string(lineCase.param.name);
+    });
+
+TEST(Usage, NamesEveryOptionWithAnExampleAndFitsTheScreen) {
+  const std::string text = usageText();
+  for (const OptionSpec& spec : kOptionTable) {
+    EXPECT_NE(text.find("-" + std::string(1, spec.shortForm) + ", --" + std::string(spec.longForm)),
+              std::string::npos)
+        << spec.longForm;
+    EXPECT_NE(text.find("example: " + std::string(spec.example)), std::string::npos)
+        << spec.longForm;
+  }
+  for (const char* needed : {"INT_DATA", "man korvat", "Keys:"})
+    EXPECT_NE(text.find(needed), std::string::npos) << needed;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the text ends with a new line";
+    EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+}  // namespace korvat
