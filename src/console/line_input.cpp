@@ -14,9 +14,9 @@ Edit classify(const Key& key, std::uint8_t& c) {
     return Edit::Add;
   }
   c = key.code;
-  if (c == 13) return Edit::Done;
-  if (c == 8) return Edit::RemoveLast;
-  if (c == 27) return Edit::RemoveAll;
+  if (c == ch::kEnter) return Edit::Done;
+  if (c == ch::kBackspace) return Edit::RemoveLast;
+  if (c == ch::kEsc) return Edit::RemoveAll;
   return Edit::Add;
 }
 

@@ -37,4 +37,9 @@ inline constexpr std::uint8_t kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp =
                               kF11 = 133, kF12 = 134;
 }  // namespace scan
 
+// Characters of the keys that edit and choose.
+namespace ch {
+inline constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
+}  // namespace ch
+
 }  // namespace korvat

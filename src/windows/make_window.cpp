@@ -6,6 +6,7 @@
 #include "windows/toolkit.h"
 #include "windows/window_frame.h"
 #include "windows/window_growth.h"
+#include "windows/window_shadow.h"
 
 namespace korvat {
 namespace {
@@ -22,13 +23,12 @@ bool onScreen(const ScreenRectangle& r) {
 // The window moved one row down and two columns sideways: a strip beside it
 // from its second row on, and a row under it. It replaces what lay there.
 void drawShadow(ScreenMemory& s, int row, int col, int height, int width, int shadow) {
-  if (shadow == 1) {
-    QFILL(s, i16(row + 1), i16(col - 2), i16(height - 1), 2, kBlank, kShadowAttr);
-    QFILL(s, i16(row + height), i16(col - 2), 1, i16(width), kBlank, kShadowAttr);
-  } else if (shadow == 2) {
-    QFILL(s, i16(row + 1), i16(col + width), i16(height - 1), 2, kBlank, kShadowAttr);
-    QFILL(s, i16(row + height), i16(col + 2), 1, i16(width), kBlank, kShadowAttr);
-  }
+  if (!hasShadow(shadow)) return;
+  const bool left = shadow == kShadowLowerLeft;
+  const int strip = left ? col - kShadowCols : col + width;
+  const int under = left ? col - kShadowCols : col + kShadowCols;
+  QFILL(s, i16(row + 1), i16(strip), i16(height - 1), i16(kShadowCols), kBlank, kShadowAttr);
+  QFILL(s, i16(row + height), i16(under), 1, i16(width), kBlank, kShadowAttr);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ bool Toolkit::withinLimits(int slot, const ScreenRectangle& saved, int height, i
   if (slot < 1 || slot > kMaxOpenWindows) return false;
   // At least one cell, and a row for the shadow's side strip (height - 1 rows).
   if (height < 1 || width < 1) return false;
-  if ((shadow == 1 || shadow == 2) && height < 2) return false;
+  if (hasShadow(shadow) && height < 2) return false;
   if (!onScreen(saved)) return false;
   const long start = std::lround(WSAVE[static_cast<std::size_t>(slot)]);
   return start >= 0 && start + saved.cells() - 1 <= kSaveBufferLast;

@@ -1,6 +1,7 @@
 // POPUPMENU: a window of items with a highlight bar moved by the keyboard.
 #include <string>
 
+#include "platform/key.h"
 #include "screen/direct_video.h"
 #include "windows/toolkit.h"
 
@@ -13,22 +14,22 @@ enum class MenuKey { Previous, Next, Choose, Cancel, Other };
 // the arrows whose scan codes they share.
 MenuKey classify(const std::string& key) {
   if (key.empty()) return MenuKey::Other;
-  switch (key.size() == 2 ? key[1] : key[0]) {
-    case 72:  // Up
-    case 75:  // Left
+  switch (static_cast<std::uint8_t>(key.size() == 2 ? key[1] : key[0])) {
+    case scan::kUp:
+    case scan::kLeft:
     case '-':
     case '8':
     case '4':
       return MenuKey::Previous;
-    case 80:  // Down
-    case 77:  // Right
+    case scan::kDown:
+    case scan::kRight:
     case '+':
     case '2':
     case '6':
       return MenuKey::Next;
-    case 13:
+    case ch::kEnter:
       return MenuKey::Choose;
-    case 27:
+    case ch::kEsc:
       return MenuKey::Cancel;
     default:
       return MenuKey::Other;

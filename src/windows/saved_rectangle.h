@@ -2,6 +2,7 @@
 // The cells a window saves: the window itself, widened by its shadow.
 
 #include "windows/int16_range.h"
+#include "windows/window_shadow.h"
 
 namespace korvat {
 
@@ -15,10 +16,9 @@ struct ScreenRectangle {
   }
 };
 
-// Shadow 1 lies to the lower left, 2 to the lower right, two columns wide.
 constexpr ScreenRectangle savedRectangle(int row, int col, int height, int width, int shadow) {
-  if (shadow == 1) return {row, col - 2, height + 1, width + 2};
-  if (shadow == 2) return {row, col, height + 1, width + 2};
+  if (shadow == kShadowLowerLeft) return {row, col - kShadowCols, height + 1, width + kShadowCols};
+  if (shadow == kShadowLowerRight) return {row, col, height + 1, width + kShadowCols};
   return {row, col, height, width};
 }
 
