@@ -58,7 +58,7 @@ void Machine::pause(double seconds) {
 void Machine::growthFrame() {
   // A step that changed nothing on the screen (a frame too small to draw) is
   // not a frame and costs no time.
-  if (screen_ == presented_) return;
+  if (terminal_.shows(screen_)) return;
   if (lastFrame_) {
     const Instant due = *lastFrame_ + kFrameInterval;
     while (clock_.now() < due) collect(due);

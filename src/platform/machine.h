@@ -53,10 +53,7 @@ class Machine {
 
   void setMouse(bool on) { terminal_.setMouse(on); }
 
-  void present() {
-    terminal_.present(screen_);
-    presented_ = screen_;
-  }
+  void present() { terminal_.present(screen_); }
 
  private:
   void collect(std::optional<Instant> deadline);
@@ -70,7 +67,6 @@ class Machine {
   ScreenMemory screen_{};
   std::deque<Key> typeAhead_;
   std::optional<Instant> lastFrame_;
-  ScreenMemory presented_{};
   bool breakPending_ = false;
 };
 

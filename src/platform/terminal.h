@@ -20,6 +20,10 @@ class Terminal {
   // Brings what the terminal shows up to date with `screen`: one frame.
   virtual void present(const ScreenMemory& screen) = 0;
 
+  // Whether the last frame presented was `screen`, so that presenting it again
+  // would change nothing.
+  virtual bool shows(const ScreenMemory& screen) const = 0;
+
   // Waits until input arrives, a signal or a resize comes, or `deadline` passes
   // (no deadline: no limit), and appends the keys decoded meanwhile to `keys`.
   // May return with no key. Ends the program (throws ProgramEnd) on a fatal

@@ -20,11 +20,15 @@ using testing::changedCells;
 using testing::ToolkitTables;
 
 // Thousands of frames would pile up in the recording terminal; nothing here
-// looks at them.
+// looks at them. Only the last is kept, so unchanged frames are skipped as ever.
 class UnrecordedTerminal : public MemoryTerminal {
  public:
   using MemoryTerminal::MemoryTerminal;
-  void present(const ScreenMemory&) override {}
+  void present(const ScreenMemory& screen) override { last_ = screen; }
+  bool shows(const ScreenMemory& screen) const override { return screen == last_; }
+
+ private:
+  ScreenMemory last_{};
 };
 
 struct Rig {

@@ -14,9 +14,13 @@ void MemoryTerminal::key(Key k, std::optional<Instant> at) { script_.push_back({
 
 void MemoryTerminal::present(const ScreenMemory& screen) {
   // Like the real presenter, a frame with no change sends nothing.
-  if (!presentations_.empty() && presentations_.back() == screen) return;
+  if (shows(screen)) return;
   presentations_.push_back(screen);
   presentationTimes_.push_back(clock_.now());
+}
+
+bool MemoryTerminal::shows(const ScreenMemory& screen) const {
+  return !presentations_.empty() && presentations_.back() == screen;
 }
 
 void MemoryTerminal::waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) {

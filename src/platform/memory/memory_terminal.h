@@ -35,6 +35,7 @@ class MemoryTerminal : public Terminal {
   std::size_t keysLeft() const { return script_.size(); }
 
   void present(const ScreenMemory& screen) override;
+  bool shows(const ScreenMemory& screen) const override;
   void waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) override;
   bool takeBreak() override;
   void suspend() override;

@@ -160,6 +160,10 @@ void PosixTerminal::present(const ScreenMemory& screen) {
   writeOrHangUp(presenter_.render(screen));
 }
 
+bool PosixTerminal::shows(const ScreenMemory& screen) const {
+  return hasScreen_ && screen == last_;
+}
+
 // A resize seen since the last look: the size is asked again and the whole
 // view drawn anew, since terminals may reflow or clear on a resize.
 bool PosixTerminal::catchUpResize() {

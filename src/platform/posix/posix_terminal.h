@@ -46,6 +46,7 @@ class PosixTerminal : public Terminal {
   void writeLineAfterTeardown(std::string_view text);
 
   void present(const ScreenMemory& screen) override;
+  bool shows(const ScreenMemory& screen) const override;
   void waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) override;
   bool takeBreak() override;
   void suspend() override;
