@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "screen/attr.h"
+#include "platform/attr.h"
 #include "screen/direct_video.h"
 #include "support/toolkit_fixture.h"
 #include "windows/window_frame.h"

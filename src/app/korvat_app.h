@@ -19,8 +19,6 @@ class KorvatApp {
   // Runs until Exit program; a run-time error ends it with the report.
   void run();
 
-  Toolkit& toolkit() { return *toolkit_; }
-
  private:
   void startUp();
   void showTitle();

@@ -1,7 +1,7 @@
 // The main menu loop and the actions of its items.
 #include "app/interpolation_run.h"
 #include "app/korvat_app.h"
-#include "screen/attr.h"
+#include "platform/attr.h"
 #include "screen/direct_video.h"
 
 namespace korvat {

@@ -1,7 +1,7 @@
 // Start-up: "Loading....", the window stack, the console colours, the title
 // window for two seconds, the menu parameters.
 #include "app/korvat_app.h"
-#include "screen/attr.h"
+#include "platform/attr.h"
 
 namespace korvat {
 namespace {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/attr.h"
+
 namespace korvat {
 namespace {
 
@@ -11,9 +13,9 @@ constexpr int kTabWidth = 8;
 }  // namespace
 
 std::uint8_t Console::currentAttribute() const {
-  int a = foreground_ + 16 * background_;
-  if (foreground_ > 15) a += 112;
-  return static_cast<std::uint8_t>(a & 0xFF);
+  // Only the low byte reaches the screen.
+  return static_cast<std::uint8_t>(
+      ATTR(static_cast<std::int16_t>(foreground_), static_cast<std::int16_t>(background_)));
 }
 
 void Console::setColours(int foreground, int background) {

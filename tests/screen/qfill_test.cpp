@@ -1,7 +1,7 @@
 // QFILL: one character and attribute over a rectangle.
 #include <gtest/gtest.h>
 
-#include "screen/attr.h"
+#include "platform/attr.h"
 #include "screen/direct_video.h"
 #include "support/screen_text.h"
 

@@ -1,7 +1,6 @@
 #include "platform/posix/tty_modes.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace korvat {
 
@@ -27,10 +26,5 @@ bool setModesAfterOutput(int fd, const termios& modes) {
 }
 
 void discardPendingInput(int fd) { tcflush(fd, TCIFLUSH); }
-
-bool sameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 }  // namespace korvat

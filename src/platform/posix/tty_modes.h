@@ -17,7 +17,4 @@ bool setModesAfterOutput(int fd, const termios& modes);
 // Input typed but not read: dropped, so it does not reach the user's shell.
 void discardPendingInput(int fd);
 
-// The fields that make up the tty's behaviour, compared.
-bool sameModes(const termios& a, const termios& b);
-
 }  // namespace korvat

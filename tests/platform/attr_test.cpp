@@ -1,7 +1,7 @@
 // ATTR: colour numbers to attribute bytes.
 #include <gtest/gtest.h>
 
-#include "screen/attr.h"
+#include "platform/attr.h"
 
 namespace korvat {
 namespace {
