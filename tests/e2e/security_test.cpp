@@ -35,7 +35,8 @@ TEST(OutputControlCheck, PassesThePresentersSequencesOnly) {
       {"\x1b]0;pwned\x07", false},
       {"\x1b[?1h", false},                       // a mode the presenter never sets
       {"\x1b[6n", false},                        // a query: the terminal would answer it
-      {"\x1b[2;3r", false},                      // a scroll region
+      {"\x1b[1;24r\x1b[24H\n\n\x1b[r", true},    // the console's lines scrolled
+      {"\x1b[2;3r", false},                      // another scroll region
       {std::string("\x9b") + "31m", false},      // C1 CSI, raw
       {std::string("\xc2\x9b") + "31m", false},  // C1 CSI as UTF-8
       {"\x1bP$qm\x1b\\", false},

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/posix/posix_session.h"
+#include "platform/posix/posix_terminal.h"
 #include "platform/program_end.h"
 
 namespace korvat {
@@ -470,6 +471,27 @@ TEST(PosixTerminal, RefusesToRunWithoutATerminal) {
   waitpid(pid, &status, 0);
   expectExit(status, 1);
   EXPECT_EQ(message, "korvat: standard input and output must be a terminal\n");
+}
+
+TEST(PosixTerminal, OptionsFollowWhatEachTerminalCanDo) {
+  const struct {
+    const char* term;
+    bool synchronizedOutput;
+    bool asciiOnly;
+    bool scrollRegion;
+  } cases[] = {
+      {"xterm-256color", true, false, true}, {"tmux-256color", true, false, true},
+      {"linux", false, true, true},          {"ansi", true, false, false},
+      {"ansi.sys", true, false, false},      {"vt52", true, false, false},
+      {"vt520", true, false, true},          {"sun-color", true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    const PresenterOptions options = PosixTerminal::presenterOptionsFor(c.term);
+    EXPECT_EQ(options.synchronizedOutput, c.synchronizedOutput);
+    EXPECT_EQ(options.asciiOnly, c.asciiOnly);
+    EXPECT_EQ(options.scrollRegion, c.scrollRegion);
+  }
 }
 
 class PosixTerminalCrash : public ::testing::TestWithParam<int> {};

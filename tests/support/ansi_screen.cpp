@@ -57,6 +57,13 @@ void AnsiScreen::apply(std::string_view output) {
       Csi csi;
       i = parseCsi(output, i, csi);
       if (csi.final != 0) dispatch(csi);
+    } else if (byte == '\n') {
+      lineFeed();
+      ++i;
+    } else if (byte == '\r') {
+      col_ = 1;
+      pendingWrap_ = false;
+      ++i;
     } else if (byte < 0x20 || byte == 0x7F) {
       fault("control byte " + hexByte(byte));
       ++i;
@@ -125,10 +132,9 @@ void AnsiScreen::print(char32_t ch) {
     fault("text relies on automatic wrap");
     pendingWrap_ = false;
     col_ = 1;
-    if (row_ == kRows) {
-      std::rotate(cells_.begin(), cells_.begin() + kCols, cells_.end());
-      eraseCells(kRows, 1, kCols);
-    } else {
+    if (row_ == bottom_) {
+      scrollUp(top_, bottom_);
+    } else if (row_ < kRows) {
       ++row_;
     }
   }
@@ -148,6 +154,8 @@ void AnsiScreen::dispatch(const Csi& csi) {
     privateMode(csi);
   } else if (csi.final == 'm') {
     selectGraphicRendition(csi);
+  } else if (csi.final == 'r') {
+    setScrollRegion(csi);
   } else if (!cursorMotion(csi) && !erase(csi)) {
     fault("unsupported sequence " + csi.text);
   }
@@ -268,6 +276,38 @@ bool AnsiScreen::erase(const Csi& csi) {
     default:
       return false;
   }
+}
+
+// DECSTBM, which also homes the cursor.
+void AnsiScreen::setScrollRegion(const Csi& csi) {
+  const int top = param(csi.params, 0, 1);
+  const int bottom = std::min(param(csi.params, 1, kRows), kRows);
+  if (top >= bottom) {
+    fault("scroll region of less than two rows: " + csi.text);
+    return;
+  }
+  top_ = top;
+  bottom_ = bottom;
+  row_ = 1;
+  col_ = 1;
+  pendingWrap_ = false;
+}
+
+void AnsiScreen::lineFeed() {
+  if (pendingWrap_) fault("line feed while a wrap is pending");
+  pendingWrap_ = false;
+  if (row_ == bottom_) {
+    scrollUp(top_, bottom_);
+  } else if (row_ < kRows) {
+    ++row_;
+  }
+}
+
+// Rows top-bottom move up one; the new bottom row is erased.
+void AnsiScreen::scrollUp(int top, int bottom) {
+  const auto first = cells_.begin() + (top - 1) * kCols;
+  std::rotate(first, first + kCols, cells_.begin() + bottom * kCols);
+  eraseCells(bottom, 1, kCols);
 }
 
 // Erased cells take the current background and nothing else, as with bce.

@@ -27,7 +27,8 @@ class AnsiScreen {
 
   // Interprets `output` as a terminal would. Understands text in UTF-8, SGR
   // (0, 5, 25, 30-37, 39, 40-47, 49, 90-97, 100-107), CUP, CHA, CUF, CUB, CUU,
-  // CUD, VPA, CNL, CPL, ED, EL, ECH, and the private modes 25 and 2026.
+  // CUD, VPA, CNL, CPL, ED, EL, ECH, DECSTBM, CR, LF (scrolling at the bottom
+  // margin), and the private modes 25 and 2026.
   void apply(std::string_view output);
 
   const AnsiCell& cell(int row, int col) const;  // 1-based
@@ -36,6 +37,8 @@ class AnsiScreen {
   int cursorCol() const { return col_; }
   bool cursorVisible() const { return cursorVisible_; }
   bool inSynchronizedOutput() const { return synchronized_; }
+  int scrollTop() const { return top_; }
+  int scrollBottom() const { return bottom_; }
   int synchronizedBlocks() const { return synchronizedBlocks_; }
   long glyphsWritten() const { return glyphsWritten_; }
 
@@ -59,6 +62,9 @@ class AnsiScreen {
   void selectGraphicRendition(const Csi& csi);
   bool cursorMotion(const Csi& csi);
   bool erase(const Csi& csi);
+  void setScrollRegion(const Csi& csi);
+  void lineFeed();
+  void scrollUp(int top, int bottom);
   void print(char32_t ch);
   void eraseCells(int row, int fromCol, int toCol);
   void requireNoPendingWrap(const Csi& csi);
@@ -69,6 +75,8 @@ class AnsiScreen {
   AnsiCell pen_;
   int row_ = 1;
   int col_ = 1;
+  int top_ = 1;  // the scroll region
+  int bottom_ = kRows;
   bool pendingWrap_ = false;
   bool cursorVisible_ = true;
   bool synchronized_ = false;

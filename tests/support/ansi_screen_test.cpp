@@ -60,7 +60,9 @@ TEST(AnsiScreen, NotesWhatAFrameMustNotContain) {
       {"\x1b[?2026h\x1b[?25hA\x1b[?2026l", false},
       {"\x1b[1;80HA\x1b[2;1HB", false},
       {"A\x07", true},
-      {"A\r\n", true},
+      {"A\r\n", false},
+      {"\x1b[1;80HA\n", true},
+      {"\x1b[5;5r", true},
       {"\x7f", true},
       {"\x1b[3g", true},
       {"\x1b[1m", true},
@@ -81,6 +83,23 @@ TEST(AnsiScreen, NotesWhatAFrameMustNotContain) {
     terminal.apply(c.input);
     EXPECT_EQ(!terminal.faults().empty(), c.faulty);
   }
+}
+
+TEST(AnsiScreen, ALineFeedAtTheFootOfTheRegionScrollsOnlyTheRegion) {
+  AnsiScreen terminal;
+  terminal.apply("\x1b[1HTOP\x1b[24HFOOT\x1b[25HSTAYS\x1b[41m\x1b[1;24r");
+  EXPECT_EQ(terminal.cursorRow(), 1);  // DECSTBM homes the cursor
+  terminal.apply("\x1b[24H\n\n");
+  EXPECT_EQ(terminal.rowText(22).substr(0, 4), "FOOT");
+  EXPECT_EQ(terminal.rowText(1).substr(0, 3), "   ");
+  EXPECT_EQ(terminal.rowText(25).substr(0, 5), "STAYS");
+  EXPECT_EQ(terminal.cell(24, 1).bg, 1);  // the new rows take the pen's background
+  EXPECT_EQ(terminal.cursorRow(), 24);
+  terminal.apply("\x1b[25H\n");
+  EXPECT_EQ(terminal.rowText(25).substr(0, 5), "STAYS");  // below the region: nothing scrolls
+  terminal.apply("\x1b[r");
+  EXPECT_EQ(terminal.scrollBottom(), 25);
+  EXPECT_TRUE(terminal.faults().empty());
 }
 
 TEST(AnsiScreen, TracksCursorVisibilityAndSynchronizedBlocks) {

@@ -29,6 +29,12 @@ std::string_view termName() {
   return term != nullptr ? term : "";
 }
 
+// `name` itself or one of its variants (name-suffix, name.suffix).
+bool isOfFamily(std::string_view term, std::string_view name) {
+  if (!term.starts_with(name)) return false;
+  return term.size() == name.size() || term[name.size()] == '-' || term[name.size()] == '.';
+}
+
 }  // namespace
 
 PosixTerminal::PosixTerminal(Clock& clock)
@@ -49,10 +55,18 @@ std::optional<std::string> PosixTerminal::unusableReason() {
 }
 
 PresenterOptions PosixTerminal::presenterOptionsFor(std::string_view term) {
+  PresenterOptions options;
   // The Linux console knows no synchronized output, and its fonts lack the
   // pictures for the control codes.
-  if (term.starts_with("linux")) return {false, true};
-  return {};
+  if (term.starts_with("linux")) {
+    options.synchronizedOutput = false;
+    options.asciiOnly = true;
+  }
+  // ANSI.SYS and its kin, the Sun console and the VT52 have no scroll region.
+  for (std::string_view name : {"ansi", "pcansi", "sun", "vt52", "cons25"}) {
+    if (isOfFamily(term, name)) options.scrollRegion = false;
+  }
+  return options;
 }
 
 void PosixTerminal::start() {

@@ -12,6 +12,9 @@ namespace {
 // Gaps wider than this are always cheaper to jump than to write again.
 constexpr int kMaxRewrite = 4;
 
+// What a scroll costs, in written cells: about its bytes.
+constexpr int kScrollCost = 16;
+
 constexpr const char* kBeginFrame = "\x1b[?2026h";
 constexpr const char* kEndFrame = "\x1b[?2026l";
 
@@ -33,10 +36,10 @@ std::uint8_t codeOf(std::uint16_t look) { return static_cast<std::uint8_t>(look 
 std::uint8_t attrOf(std::uint16_t look) { return static_cast<std::uint8_t>(look >> 8); }
 bool isBlankLook(std::uint16_t look) { return codeOf(look) == 32; }
 
-// The background most blanks have: what the screen is cleared to first.
-int commonBlankBackground(const ScreenMemory& screen) {
+// The background most blanks of rows first-last have.
+int commonBlankBackground(const ScreenMemory& screen, int first = 1, int last = kScreenRows) {
   std::array<int, 8> count{};
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = first; row <= last; ++row) {
     for (int col = 1; col <= kScreenCols; ++col) {
       if (isBlankCode(screen.ch(row, col))) ++count[(screen.attr(row, col) >> 4) & 7];
     }
@@ -49,7 +52,11 @@ int commonBlankBackground(const ScreenMemory& screen) {
 std::string Presenter::render(const ScreenMemory& next) {
   std::string out;
   const bool fullRepaint = !valid_;
-  if (fullRepaint) beginFullRepaint(next, out);
+  if (fullRepaint) {
+    beginFullRepaint(next, out);
+  } else if (options_.scrollRegion) {
+    scrollRows(next, out);
+  }
   // Rows the pen can start on as it stands go first: one SGR fewer on a bar move.
   for (int row = 1; row <= kScreenRows; ++row) {
     if (penStartsRow(next, row)) renderRow(next, row, out);
@@ -60,6 +67,34 @@ std::string Presenter::render(const ScreenMemory& next) {
   valid_ = true;
   if (out.empty() || !options_.synchronizedOutput) return out;
   return kBeginFrame + out + kEndFrame;
+}
+
+// Scrolls rows 1-24 by the lines the console scrolled them: line feeds at the
+// foot of a scroll region of those rows, set by the first scroll and kept (it
+// does not hinder anything else the presenter writes). The freed rows take the
+// pen's background (back-colour erase), so the pen gets that of the blanks
+// coming in first.
+void Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
+  ScreenLooks nextLooks;
+  for (int i = 0; i < kScreenCells; ++i) {
+    const auto at = static_cast<std::size_t>(i) * 2;
+    nextLooks[static_cast<std::size_t>(i)] = lookOf(next.bytes[at], next.bytes[at + 1]);
+  }
+  const int lines = scrolledLines(shown_, nextLooks, kScrollCost);
+  if (lines == 0) return;
+  const auto fill = static_cast<std::uint8_t>(
+      commonBlankBackground(next, kScrollingRows - lines + 1, kScrollingRows) << 4);
+  if (!regionSet_) {
+    out += "\x1b[1;" + std::to_string(kScrollingRows) + "r";  // which homes the cursor
+    cursor_.known = false;
+    regionSet_ = true;
+  }
+  pen_.change(fill, true, out);
+  const int col = cursor_.known && cursor_.row == kScrollingRows ? cursor_.col : 1;
+  out += cursorMove(cursor_, kScrollingRows, col);
+  out.append(static_cast<std::size_t>(lines), '\n');
+  cursor_ = {true, kScrollingRows, col};
+  scrollLooks(shown_, lines, lookOf(32, fill));
 }
 
 // Clears the screen to the commonest blank so only the rest is written.

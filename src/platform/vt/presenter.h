@@ -1,7 +1,8 @@
 #pragma once
 // Encodes the difference between what the terminal shows and the screen memory
 // as terminal output: one string a frame, cheapest cursor moves, SGR only for
-// what changed, each frame inside synchronized output. Pure: no I/O.
+// what changed, lines the console scrolled moved by the terminal itself, each
+// frame inside synchronized output. Pure: no I/O.
 
 #include <array>
 #include <cstdint>
@@ -9,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/vt/cursor_moves.h"
 #include "platform/screen_memory.h"
+#include "platform/vt/cursor_moves.h"
+#include "platform/vt/row_scroll.h"
 #include "platform/vt/sgr_pen.h"
 
 namespace korvat {
@@ -19,6 +21,7 @@ struct PresenterOptions {
   bool synchronizedOutput = true;  // CSI ? 2026 h/l around each frame
   bool asciiOnly = false;          // reduced glyph set for consoles without them
                                    // (platform/reduced_glyphs.h)
+  bool scrollRegion = true;        // DECSTBM: scrolled lines are moved, not sent again
 };
 
 class Presenter {
@@ -30,14 +33,18 @@ class Presenter {
   std::string render(const ScreenMemory& next);
 
   // The terminal's contents are unknown (start, resize, after a command): the
-  // next render() draws everything.
-  void invalidate() { valid_ = false; }
+  // next render() draws everything. The scroll region may have been lost too.
+  void invalidate() {
+    valid_ = false;
+    regionSet_ = false;
+  }
 
  private:
   // A cell as it looks: character and attribute, with every blank reduced to
   // a space on its background (see presenter.cpp).
-  using Look = std::uint16_t;
+  using Look = CellLook;
 
+  void scrollRows(const ScreenMemory& next, std::string& out);
   void beginFullRepaint(const ScreenMemory& next, std::string& out);
   void renderRow(const ScreenMemory& next, int row, std::string& out);
   bool penStartsRow(const ScreenMemory& next, int row) const;
@@ -51,10 +58,11 @@ class Presenter {
   Look shown(int row, int col) const;
 
   PresenterOptions options_;
-  std::array<Look, kScreenCells> shown_{};  // what the terminal shows
+  ScreenLooks shown_{};  // what the terminal shows
   SgrPen pen_;
   TerminalCursor cursor_;
   bool valid_ = false;
+  bool regionSet_ = false;  // rows 1-24 are the terminal's scroll region
 };
 
 }  // namespace korvat

@@ -29,8 +29,10 @@ inline constexpr std::array kTerminalModes{
     TerminalModeBytes{TerminalMode::kMouse, "\x1b[?1000h\x1b[?1006h", "\x1b[?1000l\x1b[?1006l"},
 };
 
-// Ends a frame that was cut short and the colours it left, before any reset.
-inline constexpr std::string_view kInterruptedFrameReset = "\x1b[?2026l\x1b[0m";
+// Ends a frame that was cut short, and what the presenter keeps between
+// frames: its colours and the scroll region of the console's rows. Before any
+// mode's reset.
+inline constexpr std::string_view kInterruptedFrameReset = "\x1b[?2026l\x1b[0m\x1b[r";
 
 // Which modes are on, as one value.
 class ModeSet {

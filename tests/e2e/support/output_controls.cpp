@@ -45,6 +45,8 @@ bool knownCsi(std::string_view params, char final) {
     }
     return false;
   }
+  // The one scroll region the presenter uses, rows 1-24, and its reset.
+  if (final == 'r') return params.empty() || params == "1;24";
   if (kPlainFinals.find(final) == std::string_view::npos) return false;
   for (char c : params) {
     if (!isDigit(c) && c != ';') return false;

@@ -9,69 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/vt/cp437.h"
 #include "platform/screen_memory.h"
+#include "platform/vt/cp437.h"
 #include "support/ansi_screen.h"
+#include "support/screen_match.h"
 
 namespace korvat {
 namespace {
 
 const std::string kBegin = "\x1b[?2026h";
 const std::string kEnd = "\x1b[?2026l";
-
-// CGA colour -> ANSI colour index, by name: blue 1 is ANSI 4, red 4 is ANSI 1,
-// brown 6 is yellow 3, and the bright ones the same eight higher.
-constexpr std::array<int, 16> kAnsiOfCga = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-bool isBlank(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
-
-char32_t shownGlyph(std::uint8_t code) { return isBlank(code) ? U' ' : cp437ToUnicode(code); }
-
-std::string cellName(int row, int col) {
-  return "(" + std::to_string(row) + "," + std::to_string(col) + ")";
-}
-
-// Whether the terminal shows `screen`: every glyph, every background, and the
-// foreground and blink wherever they can be seen; and the cursor.
-::testing::AssertionResult showsScreen(const AnsiScreen& terminal, const ScreenMemory& screen) {
-  std::string wrong;
-  int mismatches = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col) {
-      const std::uint8_t code = screen.ch(row, col);
-      const std::uint8_t attr = screen.attr(row, col);
-      const AnsiCell& got = terminal.cell(row, col);
-      bool same = got.glyph == shownGlyph(code) && got.bg == kAnsiOfCga[(attr >> 4) & 7];
-      if (!isBlank(code))
-        same = same && got.fg == kAnsiOfCga[attr & 15] && got.blink == ((attr & 0x80) != 0);
-      if (!same && ++mismatches <= 5) {
-        wrong += " " + cellName(row, col) + " code " + std::to_string(code) + " attr " +
-                 std::to_string(attr) + " shows glyph " +
-                 std::to_string(static_cast<std::uint32_t>(got.glyph)) + " fg " +
-                 std::to_string(got.fg) + " bg " + std::to_string(got.bg) +
-                 (got.blink ? " blinking;" : ";");
-      }
-    }
-  }
-  const int row = std::clamp(screen.cursorRow, 1, kScreenRows);
-  const int col = std::clamp(screen.cursorCol, 1, kScreenCols);
-  if (terminal.cursorRow() != row || terminal.cursorCol() != col) {
-    wrong += " cursor at " + cellName(terminal.cursorRow(), terminal.cursorCol()) + ", wanted " +
-             cellName(row, col);
-  }
-  if (!terminal.cursorVisible()) wrong += " cursor hidden";
-  if (wrong.empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << mismatches << " cells wrong:" << wrong;
-}
-
-::testing::AssertionResult wellFormed(const AnsiScreen& terminal) {
-  if (terminal.faults().empty() && !terminal.inSynchronizedOutput())
-    return ::testing::AssertionSuccess();
-  auto failure = ::testing::AssertionFailure();
-  if (terminal.inSynchronizedOutput()) failure << " synchronized output left open;";
-  for (const std::string& f : terminal.faults()) failure << " " << f << ";";
-  return failure;
-}
 
 // The frame without its synchronized-output wrapper; fails when it has none.
 std::string body(const std::string& frame) {
@@ -157,6 +104,26 @@ ScreenMemory menuScreen() {
   return screen;
 }
 
+// Rows 1-24 move up `lines`, as the console scrolls them; row 25 stays.
+void scrollConsole(ScreenMemory& screen, int lines, std::uint8_t attr) {
+  for (int row = 1; row <= kScreenRows - 1; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const int from = row + lines;
+      screen.ch(row, col) = from <= kScreenRows - 1 ? screen.ch(from, col) : ' ';
+      screen.attr(row, col) = from <= kScreenRows - 1 ? screen.attr(from, col) : attr;
+    }
+  }
+}
+
+// A console page: prompts and answers in rows 1-24, a line in row 25.
+ScreenMemory consolePage(std::uint8_t attr) {
+  ScreenMemory screen = filled(32, attr);
+  for (int row = 1; row <= kScreenRows - 1; ++row)
+    putText(screen, row, 1, "ENTER LOWER DF NUMBER? " + std::to_string(row * 7), attr);
+  putText(screen, 25, 15, "ENTER A 0 FOR LOWER DF NUMBER TO EXIT!", attr);
+  return screen;
+}
+
 std::uint8_t randomByte(std::mt19937& rng) {
   return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(rng));
 }
@@ -195,7 +162,7 @@ void mutate(ScreenMemory& screen, std::mt19937& rng) {
   const int bottom = randomIn(rng, top, kScreenRows);
   const int right = randomIn(rng, left, kScreenCols);
   const std::uint8_t attr = randomByte(rng);
-  switch (randomIn(rng, 0, 6)) {
+  switch (randomIn(rng, 0, 7)) {
     case 0:
       screen.ch(top, left) = randomByte(rng);
       screen.attr(top, left) = attr;
@@ -217,6 +184,10 @@ void mutate(ScreenMemory& screen, std::mt19937& rng) {
       break;
     case 5:
       fillRect(screen, top, left, bottom, right, randomByte(rng), attr);
+      break;
+    case 6:  // the console scrolls, often by a line
+      scrollConsole(screen, randomIn(rng, 0, 1) == 0 ? 1 : randomIn(rng, 1, 24), attr);
+      putText(screen, 24, 1, "PROMPT? " + std::to_string(top), attr);
       break;
     default:
       break;  // nothing but the cursor
@@ -556,6 +527,65 @@ TEST(Presenter, BlankRunsAreErasedRatherThanWritten) {
   }
   Presenter presenter;
   EXPECT_LE(body(presenter.render(filled(32, 0x17))).size(), 40u) << "a plain screen is one erase";
+}
+
+TEST(Presenter, ConsoleScrollIsLeftToTheTerminal) {
+  struct Case {
+    const char* name;
+    int lines;
+    std::uint8_t penAttr;   // the colours the last frame ended in
+    std::uint8_t fillAttr;  // the blanks that come in at the bottom
+  };
+  const std::vector<Case> cases = {
+      {"one line", 1, 0x07, 0x07},
+      {"three lines", 3, 0x07, 0x07},
+      {"on another background than the pen's", 1, 0x4E, 0x17},
+      {"all but one row", 23, 0x07, 0x70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Presenter presenter;
+    AnsiScreen terminal;
+    ScreenMemory screen = consolePage(0x07);
+    putText(screen, 25, 1, "#", c.penAttr);  // written last: the pen stays there
+    terminal.apply(presenter.render(screen));
+    scrollConsole(screen, c.lines, c.fillAttr);
+    putText(screen, 24, 1, "ENTER UPPER DF NUMBER? ", c.fillAttr);
+    screen.cursorRow = 24;
+    screen.cursorCol = 24;
+    const std::string frame = presenter.render(screen);
+    terminal.apply(frame);
+    EXPECT_TRUE(wellFormed(terminal));
+    EXPECT_TRUE(showsScreen(terminal, screen));
+    EXPECT_EQ(occurrences(frame, "\x1b[1;24r"), 1u) << readable(frame);
+    EXPECT_LE(body(frame).size(), 80u) << readable(frame);
+  }
+}
+
+TEST(Presenter, WithoutAScrollRegionScrolledRowsAreSentAgain) {
+  Presenter presenter({.scrollRegion = false});
+  AnsiScreen terminal;
+  ScreenMemory screen = consolePage(0x07);
+  terminal.apply(presenter.render(screen));
+  scrollConsole(screen, 1, 0x07);
+  const std::string frame = presenter.render(screen);
+  terminal.apply(frame);
+  EXPECT_EQ(frame.find("r\x1b["), std::string::npos) << readable(frame);
+  EXPECT_TRUE(wellFormed(terminal));
+  EXPECT_TRUE(showsScreen(terminal, screen));
+}
+
+TEST(Presenter, RowsThatStayInPlaceAreNotScrolled) {
+  // A window over rows 5-15 with one line changed: shifting would break the rest.
+  Presenter presenter;
+  AnsiScreen terminal;
+  ScreenMemory screen = menuScreen();
+  terminal.apply(presenter.render(screen));
+  putText(screen, 9, 23, "Print report", 0x1F);
+  const std::string frame = presenter.render(screen);
+  terminal.apply(frame);
+  EXPECT_EQ(frame.find("\x1b[1;24r"), std::string::npos) << readable(frame);
+  EXPECT_TRUE(showsScreen(terminal, screen));
 }
 
 }  // namespace

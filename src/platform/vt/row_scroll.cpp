@@ -1,0 +1,67 @@
+#include "platform/vt/row_scroll.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace korvat {
+namespace {
+
+const CellLook* rowOf(const ScreenLooks& looks, int row) {
+  return looks.data() + static_cast<std::ptrdiff_t>(row - 1) * kScreenCols;
+}
+
+bool sameRow(const ScreenLooks& a, int rowA, const ScreenLooks& b, int rowB) {
+  return std::equal(rowOf(a, rowA), rowOf(a, rowA) + kScreenCols, rowOf(b, rowB));
+}
+
+// What a row costs to write: its cells that are not plain spaces. A blank row
+// is erased in a few bytes, whichever way it came.
+int weightOf(const ScreenLooks& looks, int row) {
+  const CellLook* cells = rowOf(looks, row);
+  const CellLook blank = cells[0];
+  if ((blank & 0xFF) == 32 &&
+      std::all_of(cells, cells + kScreenCols, [blank](CellLook c) { return c == blank; })) {
+    return 0;
+  }
+  return static_cast<int>(
+      std::count_if(cells, cells + kScreenCols, [](CellLook c) { return (c & 0xFF) != 32; }));
+}
+
+// The weight of the rows of `next` that `shown`, moved up `lines`, already has.
+int keptWeight(const ScreenLooks& shown, const ScreenLooks& next,
+               const std::array<int, kScrollingRows>& weights, int lines) {
+  int kept = 0;
+  for (int row = 1; row + lines <= kScrollingRows; ++row) {
+    const int weight = weights[static_cast<std::size_t>(row - 1)];
+    if (weight > 0 && sameRow(shown, row + lines, next, row)) kept += weight;
+  }
+  return kept;
+}
+
+}  // namespace
+
+int scrolledLines(const ScreenLooks& shown, const ScreenLooks& next, int scrollCost) {
+  std::array<int, kScrollingRows> weights{};
+  for (int row = 1; row <= kScrollingRows; ++row)
+    weights[static_cast<std::size_t>(row - 1)] = weightOf(next, row);
+  int best = 0;
+  int bestKept = keptWeight(shown, next, weights, 0) + scrollCost;
+  for (int lines = 1; lines < kScrollingRows; ++lines) {
+    const int kept = keptWeight(shown, next, weights, lines);
+    if (kept > bestKept) {
+      best = lines;
+      bestKept = kept;
+    }
+  }
+  return best;
+}
+
+void scrollLooks(ScreenLooks& looks, int lines, CellLook blank) {
+  const auto rowCells = static_cast<std::ptrdiff_t>(kScreenCols);
+  const auto begin = looks.begin();
+  const auto end = begin + kScrollingRows * rowCells;
+  std::copy(begin + lines * rowCells, end, begin);
+  std::fill(end - lines * rowCells, end, blank);
+}
+
+}  // namespace korvat
