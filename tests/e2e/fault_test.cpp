@@ -323,7 +323,8 @@ void PrintTo(const Squeeze& squeeze, std::ostream* out) { *out << squeeze.name; 
 class KorvatSqueezed : public testing::TestWithParam<Squeeze> {};
 
 // Shrunk, the notice stands instead of the screen; grown again, the screen
-// comes back exactly as it was; keys typed meanwhile are not lost.
+// comes back exactly as it was. Keys struck under the notice are thrown away
+// (their effect could not be seen); once the screen is back they act again.
 TEST_P(KorvatSqueezed, ShowsTheNoticeThenTheSameScreenAndKeepsItsState) {
   const Squeeze& q = GetParam();
   TempDir dir;
@@ -332,21 +333,24 @@ TEST_P(KorvatSqueezed, ShowsTheNoticeThenTheSameScreenAndKeepsItsState) {
   ASSERT_TRUE(s.waitQuiet(milliseconds(200), kLong));
   const std::vector<std::string> before = s.screen().lines();
   const ScreenPos cursorBefore = s.screen().cursorPos();
+  const auto sameAsBefore = [&](const VirtualTerminal& t) {
+    return t.lines() == before && t.cursorPos() == cursorBefore;
+  };
 
   ASSERT_TRUE(shrinkUntilTheNotice(s)) << s.dump();
   s.resize(25, 80);
-  EXPECT_TRUE(s.waitFor(
-      [&](const VirtualTerminal& t) {
-        return t.lines() == before && t.cursorPos() == cursorBefore;
-      },
-      kLong))
-      << s.dump();
+  EXPECT_TRUE(s.waitFor(sameAsBefore, kLong)) << s.dump();
 
   ASSERT_TRUE(shrinkUntilTheNotice(s)) << s.dump();
   s.send(q.typedWhileSmall);
   ASSERT_TRUE(s.waitQuiet(milliseconds(200), kLong));
   EXPECT_TRUE(onlyTheSizeNotice(s.screen())) << s.dump();
   s.resize(25, 80);
+  EXPECT_TRUE(s.waitFor(sameAsBefore, kLong)) << s.dump();
+  ASSERT_TRUE(s.waitQuiet(milliseconds(200), kLong));
+  EXPECT_TRUE(sameAsBefore(s.screen())) << s.dump();
+
+  s.send(q.typedWhileSmall);
   EXPECT_TRUE(s.waitFor(q.afterwards, kLong)) << s.dump();
 }
 

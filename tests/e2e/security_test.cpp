@@ -51,7 +51,8 @@ TEST(OutputControlCheck, PassesThePresentersSequencesOnly) {
 
 // Sequences that would retitle, clear, leave the alternate screen, recolour,
 // query or write the clipboard if they reached the terminal, in 7-bit, raw 8-bit
-// and UTF-8 forms; then every C0 control that the line input takes as a character.
+// and UTF-8 forms; then every C0 control that the line input takes as a character
+// (Ctrl+C, Ctrl+L and Ctrl+Z are the terminal's own keys).
 std::string hostilePaste() {
   std::string paste = "\x1b]0;pwned\x07\x1b[2J\x1b[?1049l\x1b[31m";
   paste += std::string("\x9b") + "31m";
@@ -59,8 +60,9 @@ std::string hostilePaste() {
   paste += "\x1bP$qm\x1b\\\x1b[6n\x1b[c\x1b]52;c;cHduZWQ=\x1b\\";
   paste += std::string("\x9d") + "2;pwned\x9c";
   for (char c = 0; c < 0x20; ++c) {
-    const bool edits = c == '\r' || c == '\n' || c == '\b' || c == '\x1b' || c == keys::ctrl('C');
-    if (!edits) paste += c;
+    const bool edits = c == '\r' || c == '\n' || c == '\b' || c == '\x1b';
+    const bool terminalKey = c == keys::ctrl('C') || c == keys::ctrl('L') || c == keys::ctrl('Z');
+    if (!edits && !terminalKey) paste += c;
   }
   return paste;
 }

@@ -1,4 +1,5 @@
-// What a terminal smaller than 80 x 25 shows: the needed size, wrapped to fit.
+// What a terminal smaller than 80 x 25 shows: the needed size and how to get
+// it, wrapped to fit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +13,8 @@ namespace {
 constexpr std::string_view kClear = "\x1b[0m\x1b[2J\x1b[H";
 
 // The notice's lines, after the clear that starts it.
-std::vector<std::string> noticeLines(TerminalSize size) {
-  const std::string out = sizeNotice(size);
+std::vector<std::string> noticeLines(TerminalSize size, bool insideTmux = false) {
+  const std::string out = sizeNotice(size, insideTmux);
   EXPECT_TRUE(out.starts_with(kClear));
   std::vector<std::string> lines;
   std::size_t at = kClear.size();
@@ -26,15 +27,47 @@ std::vector<std::string> noticeLines(TerminalSize size) {
   return lines;
 }
 
-TEST(PosixSizeNotice, NamesTheSizesAndKeepsEachWhole) {
+TEST(PosixSizeNotice, NamesTheSizesAndTheRemedies) {
+  const struct {
+    TerminalSize size;
+    bool insideTmux;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{80, 24},
+       false,
+       {"KORVAT needs a terminal of at least 80 x 25 (now 80 x 24)", "",
+        "Enlarge the window by 1 row, or open one that size: xterm -geometry 80x25"}},
+      {{80, 24},
+       true,
+       {"KORVAT needs a terminal of at least 80 x 25 (now 80 x 24)", "",
+        "Enlarge the window by 1 row, or open one that size: xterm -geometry 80x25",
+        "In tmux the status line takes a row: tmux set -g status off"}},
+      {{79, 25},
+       false,
+       {"KORVAT needs a terminal of at least 80 x 25 (now 79 x 25)", "",
+        "Enlarge the window by 1 column, or open one that size: xterm -geometry 80x25"}},
+      {{40, 10},
+       false,
+       {"KORVAT needs a terminal of at least", "80 x 25 (now 40 x 10)", "",
+        "Enlarge the window by 15 rows and 40",
+        "columns, or open one that size:", "xterm -geometry 80x25"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.cols) + " x " + std::to_string(c.size.rows) +
+                 (c.insideTmux ? " in tmux" : ""));
+    EXPECT_EQ(noticeLines(c.size, c.insideTmux), c.lines);
+  }
+}
+
+// Too small for the whole notice: its first line alone, cut to the height.
+TEST(PosixSizeNotice, ShrinksToItsFirstLine) {
   const struct {
     TerminalSize size;
     std::vector<std::string> lines;
   } cases[] = {
-      {{79, 25}, {"KORVAT needs a terminal of at least 80 x 25 (now 79 x 25)"}},
-      {{40, 10}, {"KORVAT needs a terminal of at least", "80 x 25 (now 40 x 10)"}},
+      {{79, 3}, {"KORVAT needs a terminal of at least 80 x 25 (now 79 x 3)"}},
       {{20, 5}, {"KORVAT needs a", "terminal of at least", "80 x 25 (now 20 x 5)"}},
-      {{12, 2}, {"KORVAT needs", "a terminal"}},  // cut to the height
+      {{12, 2}, {"KORVAT needs", "a terminal"}},
       {{6, 3}, {"KORVAT", "needs", "a"}},
       {{4, 3}, {"KORV", "AT", "need"}},  // a word wider than the terminal is cut
   };
@@ -45,12 +78,15 @@ TEST(PosixSizeNotice, NamesTheSizesAndKeepsEachWhole) {
 }
 
 TEST(PosixSizeNotice, AlwaysFitsTheTerminal) {
-  for (int cols = 1; cols < 80; ++cols) {
-    for (int rows = 1; rows < 25; ++rows) {
-      const std::vector<std::string> lines = noticeLines({cols, rows});
-      ASSERT_LE(lines.size(), static_cast<std::size_t>(rows)) << cols << " x " << rows;
-      for (const std::string& line : lines)
-        ASSERT_LE(line.size(), static_cast<std::size_t>(cols)) << cols << " x " << rows;
+  for (const bool insideTmux : {false, true}) {
+    for (int cols = 1; cols <= 80; ++cols) {
+      for (int rows = 1; rows <= 25; ++rows) {
+        if (cols == 80 && rows == 25) continue;
+        const std::vector<std::string> lines = noticeLines({cols, rows}, insideTmux);
+        ASSERT_LE(lines.size(), static_cast<std::size_t>(rows)) << cols << " x " << rows;
+        for (const std::string& line : lines)
+          ASSERT_LE(line.size(), static_cast<std::size_t>(cols)) << cols << " x " << rows;
+      }
     }
   }
 }

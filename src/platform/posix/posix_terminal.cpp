@@ -38,7 +38,10 @@ bool isOfFamily(std::string_view term, std::string_view name) {
 }  // namespace
 
 PosixTerminal::PosixTerminal(Clock& clock)
-    : clock_(clock), options_(presenterOptionsFor(termName())), presenter_(options_) {}
+    : clock_(clock),
+      options_(presenterOptionsFor(termName())),
+      presenter_(options_),
+      insideTmux_(std::getenv("TMUX") != nullptr) {}
 
 PosixTerminal::~PosixTerminal() {
   teardown();
@@ -193,7 +196,7 @@ void PosixTerminal::refreshView() {
   presenter_.invalidate();
   if (!fitsScreen(size_)) {
     noticeShown_ = true;
-    writeOrHangUp(sizeNotice(size_));
+    writeOrHangUp(sizeNotice(size_, insideTmux_));
     return;
   }
   noticeShown_ = false;

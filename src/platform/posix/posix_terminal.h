@@ -5,6 +5,7 @@
 // Every change start() makes is an undo step; teardown() runs them once.
 
 #include <termios.h>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ namespace korvat {
 
 // A terminal that has gone away ends the program like SIGHUP.
 inline constexpr int kHangUpStatus = 128 + 1;
+
+inline constexpr std::uint8_t kCtrlC = 3;
+inline constexpr std::uint8_t kCtrlL = 12;
 
 class PosixTerminal : public Terminal {
  public:
@@ -76,6 +80,7 @@ class PosixTerminal : public Terminal {
   void readInput(std::vector<Key>& keys);
   void takeTypedAhead();
   void expireDecoder(std::vector<Key>& keys);
+  void deliver(const std::vector<Key>& decoded, std::vector<Key>& keys);
 
   Clock& clock_;
   int inFd_ = -1;
@@ -93,6 +98,7 @@ class PosixTerminal : public Terminal {
   bool hasScreen_ = false;
   TerminalSize size_{};
   bool noticeShown_ = false;
+  bool insideTmux_ = false;
   bool rawActive_ = false;
   ModeSet wanted_ =
       ModeSet{}.with(TerminalMode::kAlternateScreen);  // while the program has the screen

@@ -50,7 +50,23 @@ void PosixTerminal::expireDecoder(std::vector<Key>& keys) {
   const std::optional<Instant> due = decoder_.deadline();
   if (!due) return;
   const Instant now = clock_.now();
-  if (now >= *due) decoder_.expire(now, keys);
+  if (now < *due) return;
+  std::vector<Key> decoded;
+  decoder_.expire(now, decoded);
+  deliver(decoded, keys);
+}
+
+// The terminal's own keys stay here: Ctrl+L repaints. Under the size notice
+// every other key but Ctrl+C is thrown away, since what it did could not be
+// seen.
+void PosixTerminal::deliver(const std::vector<Key>& decoded, std::vector<Key>& keys) {
+  for (const Key& key : decoded) {
+    if (key == Key::ch(kCtrlL)) {
+      if (screenActive()) refreshView();
+    } else if (!noticeShown_ || key == Key::ch(kCtrlC)) {
+      keys.push_back(key);
+    }
+  }
 }
 
 std::optional<Instant> PosixTerminal::wakeTime(std::optional<Instant> deadline) const {
@@ -99,7 +115,9 @@ void PosixTerminal::readInput(std::vector<Key>& keys) {
   } while (n < 0 && errno == EINTR);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
   if (n <= 0) hangUp();  // end of file or EIO: the terminal has gone
-  decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), clock_.now(), keys);
+  std::vector<Key> decoded;
+  decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), clock_.now(), decoded);
+  deliver(decoded, keys);
 }
 
 }  // namespace korvat

@@ -31,8 +31,61 @@ std::vector<std::string> wrapPhrases(const std::vector<std::string>& phrases, st
   return lines;
 }
 
+// The words of `text` as phrases, then `whole` as one phrase of its own.
+std::vector<std::string> phrasesOf(std::string_view text, std::string_view whole = {}) {
+  std::vector<std::string> phrases;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    phrases.emplace_back(text.substr(0, space));
+    text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+  }
+  if (!whole.empty()) phrases.emplace_back(whole);
+  return phrases;
+}
+
 std::string sizeText(int cols, int rows) {
   return std::to_string(cols) + " x " + std::to_string(rows);
+}
+
+std::string countOf(int n, const char* unit) {
+  return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
+}
+
+// "by 1 row", "by 2 columns", "by 1 row and 2 columns".
+std::string shortfall(TerminalSize size) {
+  const int rows = kScreenRows - size.rows;
+  const int cols = kScreenCols - size.cols;
+  std::string by = "by ";
+  if (rows > 0) by += countOf(rows, "row");
+  if (rows > 0 && cols > 0) by += " and ";
+  if (cols > 0) by += countOf(cols, "column");
+  return by;
+}
+
+std::vector<std::string> headline(TerminalSize size) {
+  // A size stays whole on its line where the width allows.
+  std::vector<std::string> phrases = phrasesOf("KORVAT needs a terminal of at least");
+  phrases.push_back(sizeText(kScreenCols, kScreenRows));
+  phrases.push_back("(now " + sizeText(size.cols, size.rows) + ")");
+  return phrases;
+}
+
+std::vector<std::string> noticeLines(TerminalSize size, bool insideTmux, std::size_t width) {
+  std::vector<std::string> lines = wrapPhrases(headline(size), width);
+  const std::size_t firstLine = lines.size();
+  lines.emplace_back();
+  const std::string enlarge = "Enlarge the window " + shortfall(size) + ", or open one that size:";
+  for (const std::string& line : wrapPhrases(phrasesOf(enlarge, "xterm -geometry 80x25"), width))
+    lines.push_back(line);
+  if (insideTmux) {
+    for (const std::string& line : wrapPhrases(
+             phrasesOf("In tmux the status line takes a row:", "tmux set -g status off"), width))
+      lines.push_back(line);
+  }
+  if (size.rows > 0 && lines.size() > static_cast<std::size_t>(size.rows)) {
+    lines.resize(std::min(firstLine, static_cast<std::size_t>(size.rows)));
+  }
+  return lines;
 }
 
 }  // namespace
@@ -42,22 +95,9 @@ bool fitsScreen(TerminalSize size) {
   return size.cols >= kScreenCols && size.rows >= kScreenRows;
 }
 
-std::string sizeNotice(TerminalSize size) {
-  // A size stays whole on its line where the width allows.
-  const std::vector<std::string> phrases = {"KORVAT",
-                                            "needs",
-                                            "a",
-                                            "terminal",
-                                            "of",
-                                            "at",
-                                            "least",
-                                            sizeText(kScreenCols, kScreenRows),
-                                            "(now " + sizeText(size.cols, size.rows) + ")"};
+std::string sizeNotice(TerminalSize size, bool insideTmux) {
   const auto width = static_cast<std::size_t>(size.cols > 0 ? size.cols : kScreenCols);
-  std::vector<std::string> lines = wrapPhrases(phrases, width);
-  if (size.rows > 0 && lines.size() > static_cast<std::size_t>(size.rows))
-    lines.resize(static_cast<std::size_t>(size.rows));
-
+  const std::vector<std::string> lines = noticeLines(size, insideTmux, width);
   std::string out = "\x1b[0m\x1b[2J\x1b[H";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += "\r\n";

@@ -13,8 +13,10 @@ struct TerminalSize {
 // Unknown sizes count as large enough: there is nothing better to go by.
 bool fitsScreen(TerminalSize size);
 
-// Output that clears the terminal and names the size needed at the top-left,
-// wrapped to the terminal's width and cut to its height.
-std::string sizeNotice(TerminalSize size);
+// Output that clears the terminal and names, at the top-left, the size needed
+// and the size now, then how to get the size (with the tmux remedy when
+// `insideTmux`). Wrapped to the terminal's width; where the whole does not
+// fit its height, only the first line, cut to the height.
+std::string sizeNotice(TerminalSize size, bool insideTmux = false);
 
 }  // namespace korvat

@@ -323,6 +323,19 @@ termios PtySession::termiosNow() const {
   return now;
 }
 
+void PtySession::writeFromOutside(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(slave_.get(), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      throwErrno("write to the terminal from outside");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 void PtySession::closeMaster() {
   drain();
   master_.reset();

@@ -80,6 +80,9 @@ class PtySession {
   const termios& termiosBefore() const { return termiosBefore_; }
   // The terminal's settings now, also after the program has ended; not after closeMaster().
   termios termiosNow() const;
+  // Output of another program on the same terminal (a broadcast, a background
+  // job), written past the program under test.
+  void writeFromOutside(std::string_view bytes);
   // Hangs up the terminal, as closing a terminal window does.
   void closeMaster();
 
