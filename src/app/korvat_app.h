@@ -1,8 +1,10 @@
 #pragma once
 // The program's main flow: start-up with the title window, then the main menu
-// loop and its four actions, until Exit program.
+// loop and the actions of its items, until Exit program.
 
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include "app/interpolation_data.h"
 #include "console/console.h"
@@ -20,11 +22,20 @@ class KorvatApp {
   void run();
 
  private:
+  // An item of the main menu: its text and what choosing it does.
+  struct MenuItem {
+    std::string_view label;
+    void (KorvatApp::*action)();
+  };
+  // The items in menu order; item 1 is the first.
+  static std::span<const MenuItem> mainMenu();
+
   void startUp();
   void showTitle();
   void setMenuParameters();
   [[noreturn]] void mainMenuLoop();
   void carryOut(int choice);
+  void inputData();
   void shellToDos();
   void printReport();
   [[noreturn]] void exitProgram();

@@ -1,4 +1,6 @@
-// The main menu loop and the actions of its items.
+// The main menu: its items as one table, the loop, and what each item does.
+#include <iterator>
+
 #include "app/interpolation_run.h"
 #include "app/korvat_app.h"
 #include "platform/attr.h"
@@ -25,23 +27,25 @@ void KorvatApp::mainMenuLoop() {
   }
 }
 
-void KorvatApp::carryOut(int choice) {
-  switch (choice) {
-    case 1:
-      InterpolationRun(console_, data_)();
-      break;
-    case 2:
-      shellToDos();
-      break;
-    case 3:
-      printReport();
-      break;
-    case 4:
-      exitProgram();
-    default:
-      break;  // Esc: nothing
-  }
+std::span<const KorvatApp::MenuItem> KorvatApp::mainMenu() {
+  static constexpr MenuItem kItems[] = {
+      {" Input Data ", &KorvatApp::inputData},
+      {" Shell to DOS ", &KorvatApp::shellToDos},
+      {" Print report ", &KorvatApp::printReport},
+      {" Exit program ", &KorvatApp::exitProgram},
+  };
+  static_assert(std::size(kItems) <= kMaxMenuItems);
+  return kItems;
 }
+
+void KorvatApp::carryOut(int choice) {
+  const std::span<const MenuItem> items = mainMenu();
+  // Esc chooses 0: nothing.
+  if (choice < 1 || choice > static_cast<int>(items.size())) return;
+  (this->*items[static_cast<std::size_t>(choice - 1)].action)();
+}
+
+void KorvatApp::inputData() { InterpolationRun(console_, data_)(); }
 
 void KorvatApp::shellToDos() {
   console_.clearScreen();

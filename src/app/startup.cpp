@@ -48,11 +48,9 @@ void KorvatApp::showTitle() {
 
 void KorvatApp::setMenuParameters() {
   Toolkit& tk = *toolkit_;
-  tk.MENUITEM[1] = " Input Data ";
-  tk.MENUITEM[2] = " Shell to DOS ";
-  tk.MENUITEM[3] = " Print report ";
-  tk.MENUITEM[4] = " Exit program ";
-  tk.MENUCOUNT = 4;
+  const std::span<const MenuItem> items = mainMenu();
+  for (std::size_t i = 0; i < items.size(); ++i) tk.MENUITEM[i + 1] = items[i].label;
+  tk.MENUCOUNT = static_cast<std::int16_t>(items.size());
   tk.MENUTITLE = "< Main Menu >";
   tk.MENUROW = 7;
   tk.MENUCOL = 24;
