@@ -1,30 +1,12 @@
 #include "support/ansi_screen.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/vt/utf8.h"
+#include "support/byte_spelling.h"
 
 namespace korvat {
 namespace {
-
-std::string hexByte(unsigned char byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", byte);
-  return text;
-}
-
-std::string printable(std::string_view bytes) {
-  std::string s;
-  for (char c : bytes) {
-    if (c == '\x1b') {
-      s += "ESC";
-    } else {
-      s += c;
-    }
-  }
-  return s;
-}
 
 int param(const std::vector<int>& params, std::size_t i, int fallback) {
   if (i >= params.size() || params[i] <= 0) return fallback;
@@ -65,7 +47,7 @@ void AnsiScreen::apply(std::string_view output) {
       pendingWrap_ = false;
       ++i;
     } else if (byte < 0x20 || byte == 0x7F) {
-      fault("control byte " + hexByte(byte));
+      fault("control byte " + testing::spelt(output.substr(i, 1)));
       ++i;
     } else {
       i = decodeText(output, i);
@@ -96,14 +78,14 @@ std::size_t AnsiScreen::parseCsi(std::string_view output, std::size_t start, Csi
     } else if (c >= 0x40 && c <= 0x7E) {
       csi.params.push_back(current);
       csi.final = c;
-      csi.text = printable(output.substr(start, i + 1 - start));
+      csi.text = testing::spelt(output.substr(start, i + 1 - start));
       return i + 1;
     } else {
-      fault("unexpected byte " + hexByte(static_cast<unsigned char>(c)) + " in CSI");
+      fault("unexpected byte " + testing::spelt(output.substr(i, 1)) + " in CSI");
       return i + 1;
     }
   }
-  fault("unterminated CSI: " + printable(output.substr(start)));
+  fault("unterminated CSI: " + testing::spelt(output.substr(start)));
   return i;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/byte_spelling.h"
+
 namespace korvat {
 namespace {
 
@@ -54,17 +56,6 @@ std::string describe(const std::vector<Key>& keys) {
   return s;
 }
 
-std::string printable(const std::string& bytes) {
-  std::string s;
-  for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
-    if (b == 27) s += "ESC ";
-    else if (b >= 32 && b < 127) s += c;
-    else s += "\\x" + std::to_string(b) + " ";
-  }
-  return s;
-}
-
 // Everything in one read, then time enough for a held Esc to come out.
 std::vector<Key> decode(const std::string& bytes, bool mouseOn = false) {
   KeyDecoder d;
@@ -82,7 +73,7 @@ struct Case {
 
 void expectAll(const std::vector<Case>& cases, bool mouseOn = false) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(printable(c.input));
+    SCOPED_TRACE(testing::spelt(c.input));
     EXPECT_EQ(describe(decode(c.input, mouseOn)), describe(c.expected));
   }
 }
@@ -176,12 +167,12 @@ std::string withModifier(const std::string& bytes, int mod) {
 
 TEST(KeyDecoderTest, EveryKeyInEveryTerminalForm) {
   for (const Form& f : kForms) {
-    SCOPED_TRACE(printable(f.bytes));
+    SCOPED_TRACE(testing::spelt(f.bytes));
     EXPECT_EQ(describe(decode(f.bytes)), describe(f.key));
     if (!f.takesModifier) continue;
     for (int mod = 2; mod <= 8; ++mod) {
       std::string bytes = withModifier(f.bytes, mod);
-      SCOPED_TRACE(printable(bytes));
+      SCOPED_TRACE(testing::spelt(bytes));
       EXPECT_EQ(describe(decode(bytes)), describe(f.key));
     }
   }
@@ -189,7 +180,7 @@ TEST(KeyDecoderTest, EveryKeyInEveryTerminalForm) {
 
 TEST(KeyDecoderTest, SequencesArrivingInPiecesAreOneKey) {
   for (const Form& f : kForms) {
-    SCOPED_TRACE(printable(f.bytes));
+    SCOPED_TRACE(testing::spelt(f.bytes));
     // Byte by byte, 5 ms apart.
     KeyDecoder d;
     std::vector<Key> out;
@@ -337,7 +328,7 @@ TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
       longOsc,
   };
   for (const std::string& seq : unknown) {
-    SCOPED_TRACE(printable(seq.substr(0, 24)));
+    SCOPED_TRACE(testing::spelt(seq.substr(0, 24)));
     EXPECT_EQ(describe(decode(seq + "x")), "x");
   }
 }
@@ -475,7 +466,7 @@ TEST(KeyDecoderTest, RandomInputGivesOnlyValidKeys) {
     ms += static_cast<int>(rng() % 30);
     out.clear();
     d.feed(bytes, at(ms), out);
-    SCOPED_TRACE(printable(bytes));
+    SCOPED_TRACE(testing::spelt(bytes));
     ASSERT_LE(out.size(), bytes.size() + 1);
     for (const Key& k : out) ASSERT_TRUE(allowedKey(k, mouseOn)) << describe(k);
     // Nothing older than the timeout survives a read, nor waits longer than it.

@@ -12,6 +12,7 @@
 #include "platform/screen_memory.h"
 #include "platform/vt/cp437.h"
 #include "support/ansi_screen.h"
+#include "support/byte_spelling.h"
 #include "support/screen_match.h"
 
 namespace korvat {
@@ -33,19 +34,6 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
-}
-
-// The frame with ESC spelt out, for failure messages.
-std::string readable(const std::string& frame) {
-  std::string text;
-  for (char c : frame) {
-    if (c == '\x1b') {
-      text += "\\e";
-    } else {
-      text += c;
-    }
-  }
-  return text;
 }
 
 // Every SGR sequence in the frame, in order.
@@ -287,7 +275,7 @@ TEST(Presenter, OneChangedCellSendsOnlyThatCell) {
     screen.cursorCol = c.cursorCol;
     const std::string frame = presenter.render(screen);
     terminal.apply(frame);
-    EXPECT_LT(body(frame).size(), 20u) << "frame: " << readable(frame);
+    EXPECT_LT(body(frame).size(), 20u) << "frame: " << testing::spelt(frame);
     EXPECT_NE(frame.find(cp437Utf8(c.code)), std::string::npos);
     EXPECT_EQ(terminal.glyphsWritten() - glyphsBefore, 1);
     EXPECT_TRUE(wellFormed(terminal));
@@ -366,7 +354,8 @@ TEST(Presenter, SgrCarriesOnlyWhatChanged) {
     screen.ch(3, 3) = 'A';
     screen.attr(3, 3) = c.attr;
     const std::string frame = presenter.render(screen);
-    EXPECT_EQ(sgrSequences(frame), std::vector<std::string>{c.sgr}) << "frame: " << readable(frame);
+    EXPECT_EQ(sgrSequences(frame), std::vector<std::string>{c.sgr})
+        << "frame: " << testing::spelt(frame);
   }
 }
 
@@ -557,8 +546,8 @@ TEST(Presenter, ConsoleScrollIsLeftToTheTerminal) {
     terminal.apply(frame);
     EXPECT_TRUE(wellFormed(terminal));
     EXPECT_TRUE(showsScreen(terminal, screen));
-    EXPECT_EQ(occurrences(frame, "\x1b[1;24r"), 1u) << readable(frame);
-    EXPECT_LE(body(frame).size(), 80u) << readable(frame);
+    EXPECT_EQ(occurrences(frame, "\x1b[1;24r"), 1u) << testing::spelt(frame);
+    EXPECT_LE(body(frame).size(), 80u) << testing::spelt(frame);
   }
 }
 
@@ -570,7 +559,7 @@ TEST(Presenter, WithoutAScrollRegionScrolledRowsAreSentAgain) {
   scrollConsole(screen, 1, 0x07);
   const std::string frame = presenter.render(screen);
   terminal.apply(frame);
-  EXPECT_EQ(frame.find("r\x1b["), std::string::npos) << readable(frame);
+  EXPECT_EQ(frame.find("r\x1b["), std::string::npos) << testing::spelt(frame);
   EXPECT_TRUE(wellFormed(terminal));
   EXPECT_TRUE(showsScreen(terminal, screen));
 }
@@ -584,7 +573,7 @@ TEST(Presenter, RowsThatStayInPlaceAreNotScrolled) {
   putText(screen, 9, 23, "Print report", 0x1F);
   const std::string frame = presenter.render(screen);
   terminal.apply(frame);
-  EXPECT_EQ(frame.find("\x1b[1;24r"), std::string::npos) << readable(frame);
+  EXPECT_EQ(frame.find("\x1b[1;24r"), std::string::npos) << testing::spelt(frame);
   EXPECT_TRUE(showsScreen(terminal, screen));
 }
 
