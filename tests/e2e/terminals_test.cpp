@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct TerminalCase {
   const char* term;
   bool synchronizedOutput;
 };
+
+// What gtest prints for a failing case, instead of the struct's bytes.
+void PrintTo(const TerminalCase& c, std::ostream* os) { *os << "TERM=" << c.term; }
 
 class KorvatTerminals : public ::testing::TestWithParam<TerminalCase> {};
 
