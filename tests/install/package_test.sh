@@ -1,12 +1,15 @@
 #!/bin/sh
-# Builds the Debian package, checks its contents and control fields, unpacks it
-# and runs the unpacked program.
-#   package_test.sh CPACK BUILD-DIR VERSION MANUAL-PAGE KORVAT-E2E
+# Builds the Debian package, checks its contents and control fields, lets
+# lintian judge it, unpacks it, checks that man and whatis find its manual and
+# runs the unpacked program.
+#   package_test.sh CPACK BUILD-DIR DEBIAN-VERSION MANUAL-PAGE KORVAT-E2E SANITIZED(0|1)
 set -eu
-cpack=$1 build=$2 version=$3 manual=$4 e2e=$5
+cpack=$1 build=$2 version=$3 manual=$4 e2e=$5 sanitized=$6
 . "$(dirname "$0")/lib.sh"
 make_scratch package
-command -v dpkg-deb >/dev/null 2>&1 || fail "dpkg-deb is not installed"
+for tool in dpkg-deb lintian; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
+done
 
 out="$scratch/out"
 if ! (cd "$build" && "$cpack" -G DEB -B "$out") >"$scratch/cpack.log" 2>&1; then
@@ -17,24 +20,28 @@ set -- "$out"/*.deb
 [ $# -eq 1 ] && [ -f "$1" ] || fail "cpack made no single .deb: $*"
 deb=$1
 
-for field in Package:korvat "Version:$version" Section:utils; do
+for field in Package:korvat "Version:$version" Section:utils Priority:optional; do
   name=${field%%:*} want=${field#*:}
   got=$(dpkg-deb -f "$deb" "$name")
   [ "$got" = "$want" ] || fail "control field $name is '$got', not '$want'"
 done
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+printf '%s\n' "$maintainer" | grep -qxE '[^<>@]+ <[^<>@ ]+@[^<>@ ]+\.[^<>@ ]+>' ||
+  fail "Maintainer is not 'Name <address>': $maintainer"
+description=$(dpkg-deb -f "$deb" Description)
+[ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] ||
+  fail "Description has no paragraph below its summary: $description"
 depends=$(dpkg-deb -f "$deb" Depends)
-
-listing=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for path in ./usr/bin/korvat ./usr/share/man/man1/korvat.1.gz; do
-  printf '%s\n' "$listing" | grep -qxF "$path" || fail "$path is not in the package:
-$listing"
-done
 
 unpacked="$scratch/unpacked"
 dpkg-deb -x "$deb" "$unpacked"
 expected='./usr/bin/korvat
+./usr/share/doc/korvat/changelog.Debian.gz
+./usr/share/doc/korvat/copyright
 ./usr/share/man/man1/korvat.1.gz'
 actual=$(files_below "$unpacked")
+[ "$actual" = "$expected" ] || fail "packaged files differ from the expected set:
+$actual"
 # Each shared library the program needs comes from a package Depends names.
 for needed in $(readelf -d "$unpacked/usr/bin/korvat" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
   case $needed in
@@ -46,10 +53,27 @@ for needed in $(readelf -d "$unpacked/usr/bin/korvat" | sed -n 's/.*Shared libra
   esac
   case $depends in *"$package"*) ;; *) fail "needs $needed but Depends lacks $package: $depends" ;; esac
 done
-[ "$actual" = "$expected" ] || fail "packaged files differ from the expected set:
-$actual"
 gzip -dc "$unpacked/usr/share/man/man1/korvat.1.gz" | cmp -s - "$manual" ||
   fail "the packaged manual page is not doc/korvat.1"
+check_stripped "$unpacked/usr/bin/korvat"
 
+# lintian: no error, and no warning but those the README explains. A sanitizer
+# build is no package anyone ships; lintian rightly finds it lacking.
+if [ "$sanitized" = 0 ]; then
+  status=0
+  lintian --no-cfg "$deb" >"$scratch/lintian.log" 2>&1 || status=$?
+  grep -E '^[EW]: ' "$scratch/lintian.log" |
+    grep -vE '^W: korvat: (initial-upload-closes-no-bugs|shared-library-lacks-prerequisites) ' \
+      >"$scratch/lintian-findings" || true
+  if [ "$status" -ne 0 ] || [ -s "$scratch/lintian-findings" ]; then
+    cat "$scratch/lintian.log" >&2
+    fail "lintian finds fault with $(basename "$deb") (status $status)"
+  fi
+  lintian_said="lintian finds no error"
+else
+  lintian_said="lintian not asked (sanitizer build)"
+fi
+
+check_manual_found "$unpacked/usr/bin" "$unpacked/usr/share/man" man1/korvat.1.gz
 run_installed "$unpacked/usr/bin/korvat" "$e2e"
-echo "$(basename "$deb") holds the program and its manual; the unpacked korvat runs"
+echo "$(basename "$deb") holds the program, stripped, its manual, copyright and changelog; $lintian_said; man and whatis find the manual; the unpacked korvat runs"
