@@ -39,7 +39,7 @@ scratch=$(mktemp "${TMPDIR:-/tmp}/korvat-manual.XXXXXX") || exit 1
 trap 'rm -f "$scratch"' EXIT
 for lang in C.UTF-8 C; do
   shown="man -l (LANG=$lang, MANWIDTH=80)"
-  if ! LANG=$lang LC_ALL=$lang MANWIDTH=80 MANPAGER=cat PAGER=cat MAN_KEEP_FORMATTING= \
+  if ! LANG=$lang LC_ALL=$lang MANWIDTH=80 MANPAGER=cat PAGER=cat MAN_KEEP_FORMATTING='' \
     man -l "$page" >"$scratch" 2>&1; then
     printf '%s failed:\n' "$shown" >&2
     cat "$scratch" >&2
