@@ -104,7 +104,7 @@ void Console::checkBreak() {
   // Ctrl+Break ends the program at the next print, without a message.
   if (machine_.takeBreak()) {
     closeAll();
-    throw ProgramEnd{130, ""};
+    throw ProgramEnd{kBreakStatus, ""};
   }
 }
 

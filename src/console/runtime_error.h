@@ -4,18 +4,9 @@
 
 #include <cstdint>
 
-namespace korvat {
+#include "platform/dos_errors.h"
 
-namespace error {
-inline constexpr int kIllegalFunctionCall = 5;  // also: interpreter cannot be started
-inline constexpr int kOverflow = 6;
-inline constexpr int kDivisionByZero = 11;
-inline constexpr int kBadFileNumber = 52;
-inline constexpr int kDiskFull = 61;
-inline constexpr int kWriteProtected = 70;
-inline constexpr int kNotReady = 71;
-inline constexpr int kAccessDenied = 75;
-}  // namespace error
+namespace korvat {
 
 struct RuntimeError {
   int number = 0;

@@ -1,6 +1,6 @@
-#include <cerrno>
+#include "platform/dos_errors.h"
 
-#include "platform/files.h"
+#include <cerrno>
 
 namespace korvat {
 
@@ -9,15 +9,15 @@ int dosErrorFromErrno(int err) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 61;  // disk full
+      return error::kDiskFull;
     case EROFS:
-      return 70;  // write-protected
+      return error::kWriteProtected;
     case EIO:
     case ENXIO:
     case ENODEV:
-      return 71;  // not ready
+      return error::kNotReady;
     default:
-      return 75;  // access denied: EACCES, EPERM, EISDIR and the rest
+      return error::kAccessDenied;  // EACCES, EPERM, EISDIR and the rest
   }
 }
 

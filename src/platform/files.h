@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_errors.h"
+
 namespace korvat {
 
 class OutputFile {
@@ -28,8 +30,5 @@ class FileSystem {
   // Creates `name` (0666 less the umask) or empties it.
   virtual OpenResult openForOutput(const std::string& name) = 0;
 };
-
-// errno to DOS error number.
-int dosErrorFromErrno(int err);
 
 }  // namespace korvat

@@ -2,9 +2,15 @@
 // Thrown to leave the program from wherever it is: unwinding closes the report
 // file, and main() restores the terminal once and prints the farewell on it.
 
+#include <csignal>
 #include <string>
 
 namespace korvat {
+
+// Exit statuses for an end by a signal, as a shell reports a process it killed.
+constexpr int signalStatus(int signo) { return 128 + signo; }
+inline constexpr int kBreakStatus = signalStatus(SIGINT);   // Ctrl+Break (Ctrl+C)
+inline constexpr int kHangUpStatus = signalStatus(SIGHUP);  // also: the terminal has gone
 
 struct ProgramEnd {
   int status = 0;

@@ -113,7 +113,7 @@ int waitFor(pid_t pid) {
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return 0;  // reaped elsewhere: nothing to report
   }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  if (WIFSIGNALED(status)) return signalStatus(WTERMSIG(status));
   return WEXITSTATUS(status);
 }
 
@@ -148,7 +148,7 @@ CommandResult PosixCommands::run(const std::string& text) {
       text.empty() ? ShellLaunch::interactive(shell) : ShellLaunch::command(shell, text);
   const std::optional<int> status = runToEnd(launch);
   // A TERM or HUP that came meanwhile was only noted; now it ends the program.
-  if (const int end = signalNotes().endSignal; end != 0) throw ProgramEnd{128 + end, ""};
+  if (const int end = signalNotes().endSignal; end != 0) throw ProgramEnd{signalStatus(end), ""};
   if (!status) return {false, 0};
   return {true, *status};
 }

@@ -1,4 +1,5 @@
 #include "platform/posix/posix_files.h"
+#include "platform/posix/write_all.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,15 +18,7 @@ class PosixOutputFile : public OutputFile {
 
   int write(std::string_view bytes) override {
     if (fd_ < 0) return dosErrorFromErrno(EBADF);
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return dosErrorFromErrno(errno);
-      }
-      if (n == 0) return dosErrorFromErrno(ENOSPC);  // nothing taken: no room
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (const int err = writeAll(fd_, bytes)) return dosErrorFromErrno(err);
     return 0;
   }
 

@@ -10,6 +10,7 @@
 #include "platform/posix/posix_commands.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_terminal.h"
+#include "platform/posix/write_all.h"
 #include "platform/program_end.h"
 
 namespace korvat {
@@ -18,12 +19,7 @@ namespace {
 void sayOnStderr(std::string_view line) {
   std::string text(line);
   text += '\n';
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
-    if (n <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  writeAll(STDERR_FILENO, text);
 }
 
 struct Ending {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/posix/tty_modes.h"
+#include "platform/posix/write_all.h"
 #include "platform/program_end.h"
 #include "platform/vt/cp437.h"
 #include "platform/vt/reduced_glyphs.h"
@@ -147,17 +148,7 @@ void PosixTerminal::writeLineAfterTeardown(std::string_view text) {
 }
 
 bool PosixTerminal::writeAll(std::string_view bytes) const {
-  while (!bytes.empty()) {
-    const ssize_t n = write(outFd_, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;  // EIO and the like: the terminal has gone
-    }
-  }
-  return true;
+  return korvat::writeAll(outFd_, bytes) == 0;  // EIO and the like: the terminal has gone
 }
 
 void PosixTerminal::writeOrHangUp(std::string_view bytes) {

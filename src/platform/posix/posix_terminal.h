@@ -21,9 +21,6 @@
 
 namespace korvat {
 
-// A terminal that has gone away ends the program like SIGHUP.
-inline constexpr int kHangUpStatus = 128 + 1;
-
 inline constexpr std::uint8_t kCtrlC = 3;
 inline constexpr std::uint8_t kCtrlL = 12;
 

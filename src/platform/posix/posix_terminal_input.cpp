@@ -37,7 +37,7 @@ void PosixTerminal::waitInput(std::optional<Instant> deadline, std::vector<Key>&
 bool PosixTerminal::lookAtSignals() {
   drainSignalWake();  // before reading the notes, so a later signal wakes again
   const SignalNotes notes = signalNotes();
-  if (notes.endSignal != 0) throw ProgramEnd{128 + notes.endSignal, ""};
+  if (notes.endSignal != 0) throw ProgramEnd{signalStatus(notes.endSignal), ""};
   bool arrived = catchUpResize();
   if (notes.interrupts != seenInterrupts_) {
     seenInterrupts_ = notes.interrupts;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/posix/shell_rc.h"
+#include "platform/posix/write_all.h"
 
 // Not every C library declares it.
 extern char** environ;  // NOLINT(readability-redundant-declaration)
@@ -26,16 +27,6 @@ std::optional<std::string> variable(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
   return std::string(value);
-}
-
-bool writeWhole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 std::vector<std::string> currentEnvironment() {
@@ -110,7 +101,7 @@ std::string RcFiles::addFile(const std::string& text) {
   const int fd = mkstemp(path.data());  // mode 0600
   if (fd < 0) return {};
   files_.push_back(path);
-  const bool written = writeWhole(fd, text);
+  const bool written = writeAll(fd, text) == 0;
   close(fd);
   return written ? path : std::string();
 }
@@ -127,7 +118,7 @@ bool RcFiles::addFileIn(const std::string& dir, const std::string& name, const s
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   files_.push_back(path);
-  const bool written = writeWhole(fd, text);
+  const bool written = writeAll(fd, text) == 0;
   close(fd);
   return written;
 }
