@@ -13,7 +13,8 @@ namespace korvat {
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
-  // Hands `bytes` to the operating system at once. Returns 0 or a DOS error.
+  // Hands `bytes` to the operating system at once. Returns 0 or a DOS error;
+  // a failed write leaves the file as it was before it, so it holds whole lines.
   virtual int write(std::string_view bytes) = 0;
   // Returns 0 or a DOS error; a second close does nothing.
   virtual int close() = 0;
@@ -27,7 +28,8 @@ struct OpenResult {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Creates `name` (0666 less the umask) or empties it.
+  // Creates `name` (0666 less the umask) or empties it. Refused with 75: a
+  // symbolic link, anything but a plain file, a file another run is writing.
   virtual OpenResult openForOutput(const std::string& name) = 0;
 };
 

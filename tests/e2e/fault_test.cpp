@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,13 +123,16 @@ Strike hangUp() {
 }
 
 struct ReportCheck {
-  enum class Kind { Unchecked, Absent, Exact, CutShort };
+  enum class Kind { Unchecked, Absent, Exact, Custom };
   Kind kind = Kind::Unchecked;
-  std::string text;  // Exact: the whole file; CutShort: a whole file it may stop short of
+  std::string text;                                        // Exact: the whole file
+  std::function<std::string(const TempDir&)> custom = {};  // "" when all is well
 
   static ReportCheck absent() { return {Kind::Absent, {}}; }
   static ReportCheck exactly(int entries) { return {Kind::Exact, exampleReport(entries)}; }
-  static ReportCheck cutShort(int entries) { return {Kind::CutShort, exampleReport(entries)}; }
+  static ReportCheck by(std::function<std::string(const TempDir&)> check) {
+    return {Kind::Custom, {}, std::move(check)};
+  }
 };
 
 // "" when INT_DATA is as the check wants it.
@@ -134,21 +141,57 @@ std::string reportProblem(const ReportCheck& check, const TempDir& dir) {
   const std::string path = dir.file("INT_DATA");
   switch (check.kind) {
     case Kind::Unchecked:
-      return "";  // not read: it may be endless, as /dev/full is
+      return "";
     case Kind::Absent:
       return fs::exists(path) ? "INT_DATA was made" : "";
+    case Kind::Custom:
+      return check.custom(dir);
     case Kind::Exact:
-    case Kind::CutShort:
       break;
   }
   const std::optional<std::string> report = readFile(path);
-  // Cut short: the header whole, then no more than a part of what was being written.
-  const bool asWanted = check.kind == Kind::Exact
-                            ? report == check.text
-                            : report && report->starts_with(kReportHeader) &&
-                                  check.text.starts_with(*report) && *report != check.text;
-  if (asWanted) return "";
+  if (report == check.text) return "";
   return "INT_DATA holds [" + report.value_or("<nothing>") + "], not [" + check.text + "]";
+}
+
+// --- what stands under the name INT_DATA instead of a plain file
+
+constexpr const char* kTheirs = "their own file\n";
+
+void linkTo(const TempDir& dir, const std::string& target) {
+  fs::create_symlink(target, dir.file("INT_DATA"));
+  writeFile(dir.file("theirs"), kTheirs);
+}
+
+// The link still there and aimed where it was, what it names untouched.
+ReportCheck linkLeftAlone(std::string target) {
+  return ReportCheck::by([target](const TempDir& dir) -> std::string {
+    std::error_code ec;
+    const std::string now = fs::read_symlink(dir.file("INT_DATA"), ec).string();
+    if (now != target) return "INT_DATA is no longer a link to " + target;
+    if (readFile(dir.file("theirs")) != kTheirs) return "the other file was changed";
+    if (fs::exists(dir.file("elsewhere"))) return "the dangling link's target was made";
+    return "";
+  });
+}
+
+ReportCheck stillOfType(fs::file_type type) {
+  return ReportCheck::by([type](const TempDir& dir) -> std::string {
+    const fs::file_status st = fs::symlink_status(dir.file("INT_DATA"));
+    if (st.type() != type) return "INT_DATA is not what it was";
+    return "";
+  });
+}
+
+void makeSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    throw std::runtime_error("cannot bind " + path);
+  }
+  close(fd);
 }
 
 struct Fault {
@@ -221,57 +264,107 @@ TEST_P(KorvatFault, LosesNothingAndGivesTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, KorvatFault,
-    testing::Values(Fault{"KilledDuringTheFourthEntry", noPreparation, atAPrompt(3, 2),
-                          signal(SIGKILL), "signal 9 (Killed)", ReportCheck::exactly(3), nullptr},
-                    Fault{"SigtermDuringTheTitle", noPreparation, duringTheTitle(), signal(SIGTERM),
-                          "exit 143", ReportCheck::absent(), ""},
-                    Fault{"SigtermAtAPrompt", noPreparation, atAPrompt(1, 3), signal(SIGTERM),
-                          "exit 143", ReportCheck::exactly(1), ""},
-                    Fault{"SigtermInThePauseAfterARun", noPreparation, inThePauseAfterARun(),
-                          signal(SIGTERM), "exit 143", ReportCheck::exactly(1), ""},
-                    Fault{"SighupAtTheKeyWait", noPreparation, atTheKeyWait(2), signal(SIGHUP),
-                          "exit 129", ReportCheck::exactly(2), ""},
-                    Fault{"CtrlCAtAPrompt", noPreparation, atAPrompt(1, 1),
-                          typed({keys::ctrl('C')}), "exit 130", ReportCheck::exactly(1), ""},
-                    Fault{"SegfaultAtAPrompt", noCoreDump, atAPrompt(2, 1), signal(SIGSEGV),
-                          "signal 11 (Segmentation fault)", ReportCheck::exactly(2), ""},
-                    Fault{"AbortAtTheKeyWait", noCoreDump, atTheKeyWait(1), signal(SIGABRT),
-                          "signal 6 (Aborted)", ReportCheck::exactly(1), ""},
-                    Fault{"HangUpAtTheMenu", noPreparation, atTheMenu(), hangUp(), "exit 129",
-                          ReportCheck::absent(), nullptr, true},
-                    Fault{"HangUpAtTheKeyWait", noPreparation, atTheKeyWait(1), hangUp(),
-                          "exit 129", ReportCheck::exactly(1), nullptr, true},
-                    Fault{"HangUpInTheShell",
-                          noPreparation,
-                          inTheShell(),
-                          hangUp(),
-                          "exit 129",
-                          ReportCheck::absent(),
-                          nullptr,
-                          true,
-                          {"shell.pid"}},
-                    Fault{"IntDataOnAFullDevice",
-                          [](const TempDir& dir, PtySession::Options&) {
-                            fs::create_symlink("/dev/full", dir.file("INT_DATA"));
-                          },
-                          atTheMenu(), typed("\r"), "exit 61", ReportCheck{},
-                          "Error 61 at pgm-ctr: [0-9]+"},
-                    Fault{"FileSizeLimitAtTheFirstEntry",
-                          [](const TempDir&, PtySession::Options& options) {
-                            // The 20-byte header fits, the 22-byte entry line does not.
-                            options.rlimits = {{RLIMIT_FSIZE, 30}};
-                          },
-                          atAPrompt(0, 4), typed("25\r"), "exit 61", ReportCheck::cutShort(1),
-                          "Error 61 at pgm-ctr: [0-9]+"},
-                    Fault{"PrintReportWithAShellThatIsNotExecutable",
-                          [](const TempDir& dir, PtySession::Options& options) {
-                            writeFile(dir.file("notashell"), "#!/bin/sh\n", 0644);
-                            options.env["SHELL"] = dir.file("notashell");
-                          },
-                          atTheMenu(),
-                          typed(std::string(kMenuDown) + std::string(kMenuDown) + "\r"), "exit 5",
-                          ReportCheck::absent(), "Error 5 at pgm-ctr: [0-9]+"}),
+    testing::Values(
+        Fault{"KilledDuringTheFourthEntry", noPreparation, atAPrompt(3, 2), signal(SIGKILL),
+              "signal 9 (Killed)", ReportCheck::exactly(3), nullptr},
+        Fault{"SigtermDuringTheTitle", noPreparation, duringTheTitle(), signal(SIGTERM), "exit 143",
+              ReportCheck::absent(), ""},
+        Fault{"SigtermAtAPrompt", noPreparation, atAPrompt(1, 3), signal(SIGTERM), "exit 143",
+              ReportCheck::exactly(1), ""},
+        Fault{"SigtermInThePauseAfterARun", noPreparation, inThePauseAfterARun(), signal(SIGTERM),
+              "exit 143", ReportCheck::exactly(1), ""},
+        Fault{"SighupAtTheKeyWait", noPreparation, atTheKeyWait(2), signal(SIGHUP), "exit 129",
+              ReportCheck::exactly(2), ""},
+        Fault{"CtrlCAtAPrompt", noPreparation, atAPrompt(1, 1), typed({keys::ctrl('C')}),
+              "exit 130", ReportCheck::exactly(1), ""},
+        Fault{"SegfaultAtAPrompt", noCoreDump, atAPrompt(2, 1), signal(SIGSEGV),
+              "signal 11 (Segmentation fault)", ReportCheck::exactly(2), ""},
+        Fault{"AbortAtTheKeyWait", noCoreDump, atTheKeyWait(1), signal(SIGABRT),
+              "signal 6 (Aborted)", ReportCheck::exactly(1), ""},
+        Fault{"HangUpAtTheMenu", noPreparation, atTheMenu(), hangUp(), "exit 129",
+              ReportCheck::absent(), nullptr, true},
+        Fault{"HangUpAtTheKeyWait", noPreparation, atTheKeyWait(1), hangUp(), "exit 129",
+              ReportCheck::exactly(1), nullptr, true},
+        Fault{"HangUpInTheShell",
+              noPreparation,
+              inTheShell(),
+              hangUp(),
+              "exit 129",
+              ReportCheck::absent(),
+              nullptr,
+              true,
+              {"shell.pid"}},
+        Fault{"IntDataALinkToAnotherFile",
+              [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "theirs"); }, atTheMenu(),
+              typed("\r"), "exit 75", linkLeftAlone("theirs"), "Error 75 at pgm-ctr: 1010"},
+        Fault{"IntDataADanglingLink",
+              [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "elsewhere"); },
+              atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("elsewhere"),
+              "Error 75 at pgm-ctr: 1010"},
+        Fault{"IntDataALinkToADevice",
+              [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "/dev/full"); },
+              atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("/dev/full"),
+              "Error 75 at pgm-ctr: 1010"},
+        Fault{"IntDataAFifo",
+              [](const TempDir& dir, PtySession::Options&) {
+                ASSERT_EQ(mkfifo(dir.file("INT_DATA").c_str(), 0600), 0);
+              },
+              atTheMenu(), typed("\r"), "exit 75", stillOfType(fs::file_type::fifo),
+              "Error 75 at pgm-ctr: 1010"},
+        Fault{"IntDataASocket",
+              [](const TempDir& dir, PtySession::Options&) { makeSocket(dir.file("INT_DATA")); },
+              atTheMenu(), typed("\r"), "exit 75", stillOfType(fs::file_type::socket),
+              "Error 75 at pgm-ctr: 1010"},
+        Fault{"FileSizeLimitAtTheFirstEntry",
+              [](const TempDir&, PtySession::Options& options) {
+                // The 20-byte header fits, the 22-byte entry line does not.
+                options.rlimits = {{RLIMIT_FSIZE, 30}};
+              },
+              atAPrompt(0, 4), typed("25\r"), "exit 61", ReportCheck::exactly(0),
+              "Error 61 at pgm-ctr: 1140"},
+        Fault{"FileSizeLimitAtTheSecondEntry",
+              [](const TempDir&, PtySession::Options& options) {
+                // The header and one entry line fit (42 bytes), the next does not;
+                // what part of it got in is cut off again.
+                options.rlimits = {{RLIMIT_FSIZE, 50}};
+              },
+              atAPrompt(1, 4), typed("25\r"), "exit 61", ReportCheck::exactly(1),
+              "Error 61 at pgm-ctr: 1140"},
+        Fault{"PrintReportWithAShellThatIsNotExecutable",
+              [](const TempDir& dir, PtySession::Options& options) {
+                writeFile(dir.file("notashell"), "#!/bin/sh\n", 0644);
+                options.env["SHELL"] = dir.file("notashell");
+              },
+              atTheMenu(), typed(std::string(kMenuDown) + std::string(kMenuDown) + "\r"), "exit 5",
+              ReportCheck::absent(), "Error 5 at pgm-ctr: [0-9]+"}),
     [](const testing::TestParamInfo<Fault>& fault) { return std::string(fault.param.name); });
+
+// --- two copies of the program in one directory
+
+// The second finds the report in use and ends with 75 before it empties it;
+// the first goes on writing, and its report holds every entry, whole.
+TEST(KorvatTwoCopies, TheSecondLeavesTheFirstsReportAlone) {
+  TempDir dir;
+  KorvatSession first(dir);
+  ASSERT_TRUE(waitForMenu(first, 1) && startRun(first) && completeEntries(first, 1))
+      << first.dump();
+  KorvatSession second(dir);
+  ASSERT_TRUE(waitForMenu(second, 1)) << second.dump();
+  second.enter();
+  EXPECT_EQ(second.waitExit(kRunStep).text(), "exit 75") << second.dump();
+  EXPECT_EQ(second.screen().rowText(1), screenRow("Error 75 at pgm-ctr: 1010")) << second.dump();
+  EXPECT_EQ(readFile(dir.file("INT_DATA")), exampleReport(1));
+
+  ASSERT_TRUE(nextEntry(first) && completeEntry(first) && nextEntry(first)) << first.dump();
+  first.text("0\r");
+  ASSERT_TRUE(waitForMenu(first, 1)) << first.dump();
+  EXPECT_EQ(readFile(dir.file("INT_DATA")), exampleReport(2));
+
+  // The run over, the report is free for the next one.
+  KorvatSession third(dir);
+  ASSERT_TRUE(waitForMenu(third, 1) && startRun(third)) << third.dump();
+  EXPECT_EQ(readFile(dir.file("INT_DATA")), exampleReport(0));
+}
 
 // --- a terminal smaller than the screen
 

@@ -7,8 +7,8 @@ class MemoryFile : public OutputFile {
  public:
   MemoryFile(std::string& data, std::size_t capacity) : data_(data), capacity_(capacity) {}
   int write(std::string_view bytes) override {
-    if (closed_) return 75;
-    if (data_.size() + bytes.size() > capacity_) return 61;
+    if (closed_) return error::kAccessDenied;
+    if (data_.size() + bytes.size() > capacity_) return error::kDiskFull;
     data_.append(bytes);
     return 0;
   }
