@@ -8,12 +8,24 @@
 namespace korvat {
 namespace {
 
+// VT100 line drawing for 5Fh-7Eh, as xterm shows it.
+constexpr char32_t kLineDrawing[] = {
+    U'\u00A0', U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0',
+    U'\u00B1', U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C',
+    U'\u23BA', U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534',
+    U'\u252C', U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7'};
+
 int param(const std::vector<int>& params, std::size_t i, int fallback) {
   if (i >= params.size() || params[i] <= 0) return fallback;
   return params[i];
 }
 
 }  // namespace
+
+char32_t lineDrawingGlyph(char byte) {
+  const auto b = static_cast<unsigned char>(byte);
+  return b >= 0x5F && b <= 0x7E ? kLineDrawing[b - 0x5F] : b;
+}
 
 AnsiScreen::AnsiScreen() : cells_(static_cast<std::size_t>(kRows * kCols)) {}
 
@@ -35,6 +47,9 @@ void AnsiScreen::apply(std::string_view output) {
   std::size_t i = 0;
   while (i < output.size()) {
     const auto byte = static_cast<unsigned char>(output[i]);
+    if (byte == 0x1B && designateCharset(output, i)) {
+      continue;
+    }
     if (byte == 0x1B) {
       Csi csi;
       i = parseCsi(output, i, csi);
@@ -53,6 +68,15 @@ void AnsiScreen::apply(std::string_view output) {
       i = decodeText(output, i);
     }
   }
+}
+
+// ESC ( 0 or ESC ( B at `i`: taken, and `i` moved past it.
+bool AnsiScreen::designateCharset(std::string_view output, std::size_t& i) {
+  if (i + 2 >= output.size() || output[i + 1] != '(') return false;
+  if (output[i + 2] != '0' && output[i + 2] != 'B') return false;
+  lineDrawing_ = output[i + 2] == '0';
+  i += 3;
+  return true;
 }
 
 // Reads ESC [ ?params final from `start`; leaves csi.final 0 when broken.
@@ -120,6 +144,7 @@ void AnsiScreen::print(char32_t ch) {
       ++row_;
     }
   }
+  if (lineDrawing_ && ch < 0x80) ch = lineDrawingGlyph(static_cast<char>(ch));
   AnsiCell& c = at(row_, col_);
   c = pen_;
   c.glyph = ch;

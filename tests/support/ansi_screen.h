@@ -18,6 +18,10 @@ struct AnsiCell {
   bool operator==(const AnsiCell&) const = default;
 };
 
+// What a byte 5Fh-7Eh shows in the VT100 line-drawing set, as xterm draws it;
+// other bytes as themselves.
+char32_t lineDrawingGlyph(char byte);
+
 class AnsiScreen {
  public:
   static constexpr int kRows = 25;
@@ -28,7 +32,8 @@ class AnsiScreen {
   // Interprets `output` as a terminal would. Understands text in UTF-8, SGR
   // (0, 5, 25, 30-37, 39, 40-47, 49, 90-97, 100-107), CUP, CHA, CUF, CUB, CUU,
   // CUD, VPA, CNL, CPL, ED, EL, ECH, DECSTBM, CR, LF (scrolling at the bottom
-  // margin), and the private modes 25 and 2026.
+  // margin), the private modes 25 and 2026, and G0 designated as ASCII or as
+  // VT100 line drawing (ESC ( B, ESC ( 0).
   void apply(std::string_view output);
 
   const AnsiCell& cell(int row, int col) const;  // 1-based
@@ -55,6 +60,7 @@ class AnsiScreen {
     std::string text;  // for fault messages
   };
 
+  bool designateCharset(std::string_view output, std::size_t& i);
   std::size_t parseCsi(std::string_view output, std::size_t start, Csi& csi);
   std::size_t decodeText(std::string_view output, std::size_t start);
   void dispatch(const Csi& csi);
@@ -78,6 +84,7 @@ class AnsiScreen {
   int top_ = 1;  // the scroll region
   int bottom_ = kRows;
   bool pendingWrap_ = false;
+  bool lineDrawing_ = false;  // G0 is the VT100 line-drawing set
   bool cursorVisible_ = true;
   bool synchronized_ = false;
   int synchronizedBlocks_ = 0;

@@ -4,15 +4,22 @@
 #include <cstdint>
 
 #include "platform/vt/cp437.h"
+#include "platform/vt/reduced_glyphs.h"
 
 namespace korvat {
 namespace {
 
 bool isBlank(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
 
-char32_t shownGlyph(std::uint8_t code) { return isBlank(code) ? U' ' : cp437ToUnicode(code); }
-
 }  // namespace
+
+char32_t cp437Shown(std::uint8_t code) { return isBlank(code) ? U' ' : cp437ToUnicode(code); }
+
+char32_t sevenBitShown(std::uint8_t code) {
+  const SevenBitGlyph g = sevenBitGlyph(code);
+  if (g.charset == GlyphCharset::kLineDrawing) return lineDrawingGlyph(g.byte);
+  return static_cast<unsigned char>(g.byte);
+}
 
 std::string cellName(int row, int col) {
   return "(" + std::to_string(row) + "," + std::to_string(col) + ")";
@@ -20,7 +27,8 @@ std::string cellName(int row, int col) {
 
 // Whether the terminal shows `screen`: every glyph, every background, and the
 // foreground and blink wherever they can be seen; and the cursor.
-::testing::AssertionResult showsScreen(const AnsiScreen& terminal, const ScreenMemory& screen) {
+::testing::AssertionResult showsScreen(const AnsiScreen& terminal, const ScreenMemory& screen,
+                                       const GlyphOf& glyphOf) {
   std::string wrong;
   int mismatches = 0;
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -28,7 +36,7 @@ std::string cellName(int row, int col) {
       const std::uint8_t code = screen.ch(row, col);
       const std::uint8_t attr = screen.attr(row, col);
       const AnsiCell& got = terminal.cell(row, col);
-      bool same = got.glyph == shownGlyph(code) && got.bg == kAnsiOfCga[(attr >> 4) & 7];
+      bool same = got.glyph == glyphOf(code) && got.bg == kAnsiOfCga[(attr >> 4) & 7];
       if (!isBlank(code))
         same = same && got.fg == kAnsiOfCga[attr & 15] && got.blink == ((attr & 0x80) != 0);
       if (!same && ++mismatches <= 5) {

@@ -3,6 +3,8 @@
 // output that brought it there was well formed.
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,9 +21,17 @@ inline constexpr std::array<int, 16> kAnsiOfCga = {0, 4,  2,  6,  1, 5,  3,  7,
 
 std::string cellName(int row, int col);
 
+// The glyph a cell's code shows as.
+using GlyphOf = std::function<char32_t(std::uint8_t code)>;
+// Code page 437's, with blanks as spaces.
+char32_t cp437Shown(std::uint8_t code);
+// The seven-bit set's, line drawing as the terminal draws it.
+char32_t sevenBitShown(std::uint8_t code);
+
 // Every glyph, every background, and the foreground and blink wherever they
 // can be seen; and the cursor, shown.
-::testing::AssertionResult showsScreen(const AnsiScreen& terminal, const ScreenMemory& screen);
+::testing::AssertionResult showsScreen(const AnsiScreen& terminal, const ScreenMemory& screen,
+                                       const GlyphOf& glyphOf = cp437Shown);
 
 // No fault, no synchronized output left open, no scroll region but the
 // console's rows.

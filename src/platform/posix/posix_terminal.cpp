@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/posix/locale_codeset.h"
 #include "platform/posix/tty_modes.h"
 #include "platform/posix/write_all.h"
 #include "platform/program_end.h"
@@ -40,9 +41,11 @@ bool isOfFamily(std::string_view term, std::string_view name) {
 
 PosixTerminal::PosixTerminal(Clock& clock)
     : clock_(clock),
-      options_(presenterOptionsFor(termName())),
+      options_(presenterOptionsFromEnvironment()),
       presenter_(options_),
-      insideTmux_(std::getenv("TMUX") != nullptr) {}
+      insideTmux_(std::getenv("TMUX") != nullptr) {
+  if (options_.sevenBit) wanted_ = wanted_.with(TerminalMode::kCharsetSwitching);
+}
 
 PosixTerminal::~PosixTerminal() {
   teardown();
@@ -56,6 +59,12 @@ std::optional<std::string> PosixTerminal::unusableReason() {
   if (term.empty()) return "korvat: TERM is not set, so the terminal cannot be driven full-screen";
   if (term == "dumb") return "korvat: this terminal (TERM=dumb) cannot show full-screen programs";
   return std::nullopt;
+}
+
+PresenterOptions PosixTerminal::presenterOptionsFromEnvironment() {
+  PresenterOptions options = presenterOptionsFor(termName());
+  options.sevenBit = !namesUtf8(characterLocale());
+  return options;
 }
 
 PresenterOptions PosixTerminal::presenterOptionsFor(std::string_view term) {
@@ -141,7 +150,11 @@ void PosixTerminal::writeLineAfterTeardown(std::string_view text) {
   std::string out;
   for (char c : text) {
     const auto code = static_cast<std::uint8_t>(c);
-    out += options_.asciiOnly ? reducedGlyph(code) : cp437Utf8(code);
+    if (options_.sevenBit) {
+      out += asciiGlyph(code);
+    } else {
+      out += options_.asciiOnly ? reducedGlyph(code) : cp437Utf8(code);
+    }
   }
   out += "\r\n";
   writeAll(out);

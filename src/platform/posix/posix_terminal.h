@@ -35,6 +35,9 @@ class PosixTerminal : public Terminal {
   // when it can.
   static std::optional<std::string> unusableReason();
   static PresenterOptions presenterOptionsFor(std::string_view term);
+  // The above for TERM, with the glyph set and colours that the locale and
+  // NO_COLOR ask for.
+  static PresenterOptions presenterOptionsFromEnvironment();
 
   // Takes the terminal: signal handling, raw mode, the alternate screen.
   // Throws std::system_error when the terminal will not be set up.

@@ -181,7 +181,7 @@ void Presenter::writeCell(int row, int col, Look look, std::string& out) {
   // The pen first, so the move may rewrite neighbours that share it.
   pen_.change(attrOf(look), isBlankLook(look), out);
   out += cursorMove(cursor_, row, col, rewriteText(row, col));
-  out += glyph(codeOf(look));
+  putGlyph(codeOf(look), out);
   shown(row, col) = look;
   if (col == kScreenCols) {
     cursor_.known = false;  // a wrap is pending
@@ -208,13 +208,34 @@ std::optional<std::string> Presenter::rewriteText(int row, int toCol) const {
   for (int c = cursor_.col; c < toCol; ++c) {
     const Look look = shown(row, c);
     if (!pen_.draws(attrOf(look), isBlankLook(look))) return std::nullopt;
-    text += glyph(codeOf(look));
+    if (options_.sevenBit) {
+      const SevenBitGlyph g = sevenBitGlyph(codeOf(look));
+      if (g.charset != GlyphCharset::kEither && g.charset != charset_) return std::nullopt;
+      text += g.byte;
+    } else {
+      text += glyph(codeOf(look));
+    }
   }
   return text;
 }
 
 std::string_view Presenter::glyph(std::uint8_t code) const {
   return options_.asciiOnly ? reducedGlyph(code) : cp437Utf8(code);
+}
+
+// Seven-bit: the character set switched only for a byte that looks different
+// in the other one.
+void Presenter::putGlyph(std::uint8_t code, std::string& out) {
+  if (!options_.sevenBit) {
+    out += glyph(code);
+    return;
+  }
+  const SevenBitGlyph g = sevenBitGlyph(code);
+  if (g.charset != GlyphCharset::kEither && g.charset != charset_) {
+    out += g.charset == GlyphCharset::kLineDrawing ? kLineDrawingCharset : kAsciiCharset;
+    charset_ = g.charset;
+  }
+  out += g.byte;
 }
 
 Presenter::Look& Presenter::shown(int row, int col) {

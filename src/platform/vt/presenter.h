@@ -12,6 +12,7 @@
 
 #include "platform/screen_memory.h"
 #include "platform/vt/cursor_moves.h"
+#include "platform/vt/reduced_glyphs.h"
 #include "platform/vt/row_scroll.h"
 #include "platform/vt/sgr_pen.h"
 
@@ -22,6 +23,8 @@ struct PresenterOptions {
   bool asciiOnly = false;          // reduced glyph set for consoles without them
                                    // (platform/reduced_glyphs.h)
   bool scrollRegion = true;        // DECSTBM: scrolled lines are moved, not sent again
+  bool sevenBit = false;           // no byte above 7Fh: ASCII and VT100 line drawing
+                                   // (platform/reduced_glyphs.h)
 };
 
 class Presenter {
@@ -37,6 +40,7 @@ class Presenter {
   void invalidate() {
     valid_ = false;
     regionSet_ = false;
+    charset_ = GlyphCharset::kEither;
   }
 
  private:
@@ -54,6 +58,7 @@ class Presenter {
   void placeCursor(const ScreenMemory& next, std::string& out);
   std::optional<std::string> rewriteText(int row, int toCol) const;
   std::string_view glyph(std::uint8_t code) const;
+  void putGlyph(std::uint8_t code, std::string& out);
   Look& shown(int row, int col);
   Look shown(int row, int col) const;
 
@@ -62,7 +67,8 @@ class Presenter {
   SgrPen pen_;
   TerminalCursor cursor_;
   bool valid_ = false;
-  bool regionSet_ = false;  // rows 1-24 are the terminal's scroll region
+  bool regionSet_ = false;                        // rows 1-24 are the terminal's scroll region
+  GlyphCharset charset_ = GlyphCharset::kEither;  // in G0 when seven-bit; kEither: unknown
 };
 
 }  // namespace korvat

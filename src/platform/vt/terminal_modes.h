@@ -10,11 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/vt/reduced_glyphs.h"
+
 namespace korvat {
 
 enum class TerminalMode : std::uint8_t {
   kAlternateScreen,
   kMouse,
+  kCharsetSwitching,
 };
 
 struct TerminalModeBytes {
@@ -27,6 +30,9 @@ struct TerminalModeBytes {
 inline constexpr std::array kTerminalModes{
     TerminalModeBytes{TerminalMode::kAlternateScreen, "\x1b[?1049h", "\x1b[?25h\x1b[?1049l"},
     TerminalModeBytes{TerminalMode::kMouse, "\x1b[?1000h\x1b[?1006h", "\x1b[?1000l\x1b[?1006l"},
+    // Seven-bit output switches G0 between ASCII and VT100 line drawing; it
+    // starts from ASCII and leaves ASCII behind.
+    TerminalModeBytes{TerminalMode::kCharsetSwitching, kAsciiCharset, kAsciiCharset},
 };
 
 // Ends a frame that was cut short, and what the presenter keeps between

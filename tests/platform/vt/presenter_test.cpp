@@ -244,6 +244,34 @@ TEST(Presenter, RandomChangesKeepTheTerminalEqualToTheScreen) {
   }
 }
 
+// Seven-bit: every frame ASCII only, the character set switched wherever a
+// glyph needs it, through diffs, rewrites and full repaints alike.
+TEST(Presenter, SevenBitFramesShowTheScreenWithoutAByteAbove7F) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    Presenter presenter({.sevenBit = true});
+    AnsiScreen terminal;
+    ScreenMemory screen = randomScreen(rng);
+    for (int step = 0; step < 300; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      if (randomIn(rng, 0, 40) == 0) {
+        presenter.invalidate();
+        scramble(terminal, rng);
+        terminal.apply(seed % 2 == 0 ? "\x1b(0" : "\x1b(B");  // left either way by others
+      } else {
+        mutate(screen, rng);
+      }
+      const std::string frame = presenter.render(screen);
+      ASSERT_TRUE(std::all_of(frame.begin(), frame.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+      terminal.apply(frame);
+      ASSERT_TRUE(wellFormed(terminal));
+      ASSERT_TRUE(showsScreen(terminal, screen, sevenBitShown));
+    }
+  }
+}
+
 TEST(Presenter, OneChangedCellSendsOnlyThatCell) {
   struct Case {
     int row;
