@@ -199,7 +199,7 @@ struct Fault {
   std::function<void(const TempDir&, PtySession::Options&)> prepare;
   Reach reach;
   Strike strike;
-  const char* status;
+  std::string status;
   ReportCheck report;
   // A pattern for row 1 of the user's screen after the end; nullptr where the
   // terminal cannot be looked at (killed with no chance to restore, or gone).
@@ -264,80 +264,112 @@ TEST_P(KorvatFault, LosesNothingAndGivesTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, KorvatFault,
-    testing::Values(
-        Fault{"KilledDuringTheFourthEntry", noPreparation, atAPrompt(3, 2), signal(SIGKILL),
-              "signal 9 (Killed)", ReportCheck::exactly(3), nullptr},
-        Fault{"SigtermDuringTheTitle", noPreparation, duringTheTitle(), signal(SIGTERM), "exit 143",
-              ReportCheck::absent(), ""},
-        Fault{"SigtermAtAPrompt", noPreparation, atAPrompt(1, 3), signal(SIGTERM), "exit 143",
-              ReportCheck::exactly(1), ""},
-        Fault{"SigtermInThePauseAfterARun", noPreparation, inThePauseAfterARun(), signal(SIGTERM),
-              "exit 143", ReportCheck::exactly(1), ""},
-        Fault{"SighupAtTheKeyWait", noPreparation, atTheKeyWait(2), signal(SIGHUP), "exit 129",
-              ReportCheck::exactly(2), ""},
-        Fault{"CtrlCAtAPrompt", noPreparation, atAPrompt(1, 1), typed({keys::ctrl('C')}),
-              "exit 130", ReportCheck::exactly(1), ""},
-        Fault{"SegfaultAtAPrompt", noCoreDump, atAPrompt(2, 1), signal(SIGSEGV),
-              "signal 11 (Segmentation fault)", ReportCheck::exactly(2), ""},
-        Fault{"AbortAtTheKeyWait", noCoreDump, atTheKeyWait(1), signal(SIGABRT),
-              "signal 6 (Aborted)", ReportCheck::exactly(1), ""},
-        Fault{"HangUpAtTheMenu", noPreparation, atTheMenu(), hangUp(), "exit 129",
-              ReportCheck::absent(), nullptr, true},
-        Fault{"HangUpAtTheKeyWait", noPreparation, atTheKeyWait(1), hangUp(), "exit 129",
-              ReportCheck::exactly(1), nullptr, true},
-        Fault{"HangUpInTheShell",
-              noPreparation,
-              inTheShell(),
-              hangUp(),
-              "exit 129",
-              ReportCheck::absent(),
-              nullptr,
-              true,
-              {"shell.pid"}},
-        Fault{"IntDataALinkToAnotherFile",
-              [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "theirs"); }, atTheMenu(),
-              typed("\r"), "exit 75", linkLeftAlone("theirs"), "Error 75 at pgm-ctr: 1010"},
-        Fault{"IntDataADanglingLink",
-              [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "elsewhere"); },
-              atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("elsewhere"),
-              "Error 75 at pgm-ctr: 1010"},
-        Fault{"IntDataALinkToADevice",
-              [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "/dev/full"); },
-              atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("/dev/full"),
-              "Error 75 at pgm-ctr: 1010"},
-        Fault{"IntDataAFifo",
-              [](const TempDir& dir, PtySession::Options&) {
-                ASSERT_EQ(mkfifo(dir.file("INT_DATA").c_str(), 0600), 0);
-              },
-              atTheMenu(), typed("\r"), "exit 75", stillOfType(fs::file_type::fifo),
-              "Error 75 at pgm-ctr: 1010"},
-        Fault{"IntDataASocket",
-              [](const TempDir& dir, PtySession::Options&) { makeSocket(dir.file("INT_DATA")); },
-              atTheMenu(), typed("\r"), "exit 75", stillOfType(fs::file_type::socket),
-              "Error 75 at pgm-ctr: 1010"},
-        Fault{"FileSizeLimitAtTheFirstEntry",
-              [](const TempDir&, PtySession::Options& options) {
-                // The 20-byte header fits, the 22-byte entry line does not.
-                options.rlimits = {{RLIMIT_FSIZE, 30}};
-              },
-              atAPrompt(0, 4), typed("25\r"), "exit 61", ReportCheck::exactly(0),
-              "Error 61 at pgm-ctr: 1140"},
-        Fault{"FileSizeLimitAtTheSecondEntry",
-              [](const TempDir&, PtySession::Options& options) {
-                // The header and one entry line fit (42 bytes), the next does not;
-                // what part of it got in is cut off again.
-                options.rlimits = {{RLIMIT_FSIZE, 50}};
-              },
-              atAPrompt(1, 4), typed("25\r"), "exit 61", ReportCheck::exactly(1),
-              "Error 61 at pgm-ctr: 1140"},
-        Fault{"PrintReportWithAShellThatIsNotExecutable",
-              [](const TempDir& dir, PtySession::Options& options) {
-                writeFile(dir.file("notashell"), "#!/bin/sh\n", 0644);
-                options.env["SHELL"] = dir.file("notashell");
-              },
-              atTheMenu(), typed(std::string(kMenuDown) + std::string(kMenuDown) + "\r"), "exit 5",
-              ReportCheck::absent(), "Error 5 at pgm-ctr: [0-9]+"}),
+    testing::Values(Fault{"KilledDuringTheFourthEntry", noPreparation, atAPrompt(3, 2),
+                          signal(SIGKILL), "signal 9 (Killed)", ReportCheck::exactly(3), nullptr},
+                    Fault{"SigtermDuringTheTitle", noPreparation, duringTheTitle(), signal(SIGTERM),
+                          "exit 143", ReportCheck::absent(), ""},
+                    Fault{"SigtermAtAPrompt", noPreparation, atAPrompt(1, 3), signal(SIGTERM),
+                          "exit 143", ReportCheck::exactly(1), ""},
+                    Fault{"SigtermInThePauseAfterARun", noPreparation, inThePauseAfterARun(),
+                          signal(SIGTERM), "exit 143", ReportCheck::exactly(1), ""},
+                    Fault{"SighupAtTheKeyWait", noPreparation, atTheKeyWait(2), signal(SIGHUP),
+                          "exit 129", ReportCheck::exactly(2), ""},
+                    Fault{"CtrlCAtAPrompt", noPreparation, atAPrompt(1, 1),
+                          typed({keys::ctrl('C')}), "exit 130", ReportCheck::exactly(1), ""},
+                    Fault{"SegfaultAtAPrompt", noCoreDump, atAPrompt(2, 1), signal(SIGSEGV),
+                          "signal 11 (Segmentation fault)", ReportCheck::exactly(2), ""},
+                    Fault{"StackOverflow",
+                          [](const TempDir& dir, PtySession::Options& options) {
+                            noCoreDump(dir, options);
+                            options.argv = {KORVAT_STACK_OVERFLOW_BINARY};
+                          },
+                          [](PtySession& s) {
+                            return s.waitForText("STACK OVERFLOW ON THE NEXT KEY", kLong);
+                          },
+                          typed(" "), "signal 11 (Segmentation fault)", ReportCheck::absent(), ""},
+                    Fault{"SigquitAtAPrompt", noCoreDump, atAPrompt(1, 2), signal(SIGQUIT),
+                          "signal 3 (Quit)", ReportCheck::exactly(1), ""},
+                    Fault{"Sigusr1AtTheKeyWait", noPreparation, atTheKeyWait(1), signal(SIGUSR1),
+                          "exit 138", ReportCheck::exactly(1), ""},
+                    Fault{"ARealTimeSignalAtAPrompt", noPreparation, atAPrompt(1, 1),
+                          signal(SIGRTMIN + 2), "exit " + std::to_string(128 + SIGRTMIN + 2),
+                          ReportCheck::exactly(1), ""},
+                    Fault{"AbortAtTheKeyWait", noCoreDump, atTheKeyWait(1), signal(SIGABRT),
+                          "signal 6 (Aborted)", ReportCheck::exactly(1), ""},
+                    Fault{"HangUpAtTheMenu", noPreparation, atTheMenu(), hangUp(), "exit 129",
+                          ReportCheck::absent(), nullptr, true},
+                    Fault{"HangUpAtTheKeyWait", noPreparation, atTheKeyWait(1), hangUp(),
+                          "exit 129", ReportCheck::exactly(1), nullptr, true},
+                    Fault{"HangUpInTheShell",
+                          noPreparation,
+                          inTheShell(),
+                          hangUp(),
+                          "exit 129",
+                          ReportCheck::absent(),
+                          nullptr,
+                          true,
+                          {"shell.pid"}},
+                    Fault{"IntDataALinkToAnotherFile",
+                          [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "theirs"); },
+                          atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("theirs"),
+                          "Error 75 at pgm-ctr: 1010"},
+                    Fault{
+                        "IntDataADanglingLink",
+                        [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "elsewhere"); },
+                        atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("elsewhere"),
+                        "Error 75 at pgm-ctr: 1010"},
+                    Fault{
+                        "IntDataALinkToADevice",
+                        [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "/dev/full"); },
+                        atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("/dev/full"),
+                        "Error 75 at pgm-ctr: 1010"},
+                    Fault{"IntDataAFifo",
+                          [](const TempDir& dir, PtySession::Options&) {
+                            ASSERT_EQ(mkfifo(dir.file("INT_DATA").c_str(), 0600), 0);
+                          },
+                          atTheMenu(), typed("\r"), "exit 75", stillOfType(fs::file_type::fifo),
+                          "Error 75 at pgm-ctr: 1010"},
+                    Fault{"IntDataASocket",
+                          [](const TempDir& dir, PtySession::Options&) {
+                            makeSocket(dir.file("INT_DATA"));
+                          },
+                          atTheMenu(), typed("\r"), "exit 75", stillOfType(fs::file_type::socket),
+                          "Error 75 at pgm-ctr: 1010"},
+                    Fault{"FileSizeLimitAtTheFirstEntry",
+                          [](const TempDir&, PtySession::Options& options) {
+                            // The 20-byte header fits, the 22-byte entry line does not.
+                            options.rlimits = {{RLIMIT_FSIZE, 30}};
+                          },
+                          atAPrompt(0, 4), typed("25\r"), "exit 61", ReportCheck::exactly(0),
+                          "Error 61 at pgm-ctr: 1140"},
+                    Fault{"FileSizeLimitAtTheSecondEntry",
+                          [](const TempDir&, PtySession::Options& options) {
+                            // The header and one entry line fit (42 bytes), the next does not;
+                            // what part of it got in is cut off again.
+                            options.rlimits = {{RLIMIT_FSIZE, 50}};
+                          },
+                          atAPrompt(1, 4), typed("25\r"), "exit 61", ReportCheck::exactly(1),
+                          "Error 61 at pgm-ctr: 1140"},
+                    Fault{"PrintReportWithAShellThatIsNotExecutable",
+                          [](const TempDir& dir, PtySession::Options& options) {
+                            writeFile(dir.file("notashell"), "#!/bin/sh\n", 0644);
+                            options.env["SHELL"] = dir.file("notashell");
+                          },
+                          atTheMenu(),
+                          typed(std::string(kMenuDown) + std::string(kMenuDown) + "\r"), "exit 5",
+                          ReportCheck::absent(), "Error 5 at pgm-ctr: [0-9]+"}),
     [](const testing::TestParamInfo<Fault>& fault) { return std::string(fault.param.name); });
+
+// Ctrl+\\ typed is a key like any other (raw mode), not a SIGQUIT.
+TEST(KorvatQuitKey, CtrlBackslashTypedLeavesTheProgramRunning) {
+  TempDir dir;
+  KorvatSession s(dir);
+  ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
+  s.send(std::string(1, keys::ctrl('\\')));
+  ASSERT_TRUE(s.waitQuiet(milliseconds(300), kLong));
+  EXPECT_TRUE(s.running());
+  EXPECT_TRUE(menuOpenOn(s.screen(), 1)) << s.dump();
+}
 
 // --- two copies of the program in one directory
 

@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <string>
+
 #include "platform/posix/posix_signals.h"
 
 namespace korvat {
@@ -55,6 +57,69 @@ TEST_F(PosixSignals, RemovingPutsTheOldDispositionsBack) {
   EXPECT_EQ(now.sa_handler, SIG_DFL);
   EXPECT_EQ(signalWakeFd(), -1);
   EXPECT_EQ(signalNotes().endSignal, 0);
+}
+
+// Every signal whose default quietly ends the process ends the program the
+// way TERM does: noted, so the main flow gives the terminal back first.
+class PosixEndSignals : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(installSignalHandlers()); }
+  void TearDown() override { removeSignalHandlers(); }
+};
+
+TEST_P(PosixEndSignals, IsNotedAsTheEnd) {
+  raise(GetParam());
+  EXPECT_EQ(signalNotes().endSignal, GetParam());
+  EXPECT_TRUE(wakeReadable());
+}
+
+std::string signalName(const testing::TestParamInfo<int>& info) {
+  if (info.param >= SIGRTMIN) return "RTMIN_PLUS_" + std::to_string(info.param - SIGRTMIN);
+  return sigabbrev_np(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quiet, PosixEndSignals,
+                         testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+                                         SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX),
+                         signalName);
+
+TEST(PosixSignalsFromStart, ASignalFoundIgnoredStaysIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction old {};
+  sigaction(SIGUSR1, &ignore, &old);
+  ASSERT_TRUE(installSignalHandlers());
+  raise(SIGUSR1);
+  EXPECT_EQ(signalNotes().endSignal, 0);
+  removeSignalHandlers();
+  struct sigaction now {};
+  sigaction(SIGUSR1, &old, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+}
+
+// The crash handlers, QUIT's too, run on a stack of their own; the stack there
+// was before comes back at removal.
+TEST(PosixSignalsFromStart, CrashHandlersHaveAStackOfTheirOwn) {
+  stack_t before{};
+  ASSERT_EQ(sigaltstack(nullptr, &before), 0);
+  ASSERT_TRUE(installSignalHandlers());
+  stack_t stack{};
+  ASSERT_EQ(sigaltstack(nullptr, &stack), 0);
+  EXPECT_EQ(stack.ss_flags & SS_DISABLE, 0);
+  EXPECT_NE(stack.ss_sp, before.ss_sp);
+  EXPECT_GE(stack.ss_size, 64U * 1024U);
+  for (int signo : {SIGSEGV, SIGBUS, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU}) {
+    SCOPED_TRACE(sigabbrev_np(signo));
+    struct sigaction now {};
+    sigaction(signo, nullptr, &now);
+    EXPECT_NE(now.sa_handler, SIG_DFL);
+    EXPECT_NE(now.sa_flags & SA_ONSTACK, 0);
+  }
+  removeSignalHandlers();
+  ASSERT_EQ(sigaltstack(nullptr, &stack), 0);
+  EXPECT_EQ(stack.ss_sp, before.ss_sp);
+  EXPECT_EQ(stack.ss_flags & SS_DISABLE, before.ss_flags & SS_DISABLE);
 }
 
 }  // namespace

@@ -15,28 +15,46 @@ static_assert(std::atomic<unsigned>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// Note: counted or taken as the end, with a wake; the main flow acts on it.
+// Crash: the terminal put back at once, then the signal's own course.
 enum class Treatment { Note, Ignore, Crash };
 
 struct Managed {
   int signo;
   Treatment treatment;
+  // Taken over only from the default action: a signal the user's shell or a
+  // tool has set to be ignored or handled (nohup, a profiler) stays as it is.
+  bool onlyFromDefault = false;
 };
 
-constexpr std::array<Managed, 11> kManaged{{
-    {SIGTERM, Treatment::Note},
-    {SIGHUP, Treatment::Note},
-    {SIGINT, Treatment::Note},
-    {SIGWINCH, Treatment::Note},
-    {SIGXFSZ, Treatment::Ignore},
-    {SIGPIPE, Treatment::Ignore},
-    {SIGSEGV, Treatment::Crash},
-    {SIGABRT, Treatment::Crash},
-    {SIGBUS, Treatment::Crash},
-    {SIGFPE, Treatment::Crash},
-    {SIGILL, Treatment::Crash},
-}};
+// Every signal whose default ends the process, and WINCH. The real-time
+// signals come on top, at installation (their range is known only then).
+constexpr std::array kManaged{
+    Managed{SIGTERM, Treatment::Note},         Managed{SIGHUP, Treatment::Note},
+    Managed{SIGINT, Treatment::Note},          Managed{SIGWINCH, Treatment::Note},
+    Managed{SIGUSR1, Treatment::Note, true},   Managed{SIGUSR2, Treatment::Note, true},
+    Managed{SIGALRM, Treatment::Note, true},   Managed{SIGVTALRM, Treatment::Note, true},
+    Managed{SIGPROF, Treatment::Note, true},   Managed{SIGIO, Treatment::Note, true},
+#ifdef SIGPWR
+    Managed{SIGPWR, Treatment::Note, true},
+#endif
+#ifdef SIGSTKFLT
+    Managed{SIGSTKFLT, Treatment::Note, true},
+#endif
+    Managed{SIGXFSZ, Treatment::Ignore},       Managed{SIGPIPE, Treatment::Ignore},
+    Managed{SIGSEGV, Treatment::Crash},        Managed{SIGABRT, Treatment::Crash},
+    Managed{SIGBUS, Treatment::Crash},         Managed{SIGFPE, Treatment::Crash},
+    Managed{SIGILL, Treatment::Crash},         Managed{SIGQUIT, Treatment::Crash, true},
+    Managed{SIGTRAP, Treatment::Crash, true},  Managed{SIGSYS, Treatment::Crash, true},
+    Managed{SIGXCPU, Treatment::Crash, true},
+#ifdef SIGEMT
+    Managed{SIGEMT, Treatment::Crash, true},
+#endif
+};
 
-std::array<struct sigaction, kManaged.size()> gOriginal{};
+// Indexed by signal number: what was there before, and whether it was taken.
+std::array<struct sigaction, NSIG> gOriginal{};
+std::array<bool, NSIG> gTaken{};
 bool gInstalled = false;
 int gWakeRead = -1;
 std::atomic<int> gWakeWrite{-1};
@@ -44,6 +62,11 @@ std::atomic<int> gWakeWrite{-1};
 std::atomic<unsigned> gInterrupts{0};
 std::atomic<unsigned> gResizes{0};
 std::atomic<int> gEndSignal{0};
+
+// Crash handlers run here, so that a stack overflow can still restore.
+constexpr std::size_t kCrashStackSize = 256 * 1024;
+alignas(64) char gCrashStack[kCrashStackSize];
+stack_t gOriginalStack{};
 
 // The emergency restore's state is written only while disarmed.
 std::atomic<bool> gArmed{false};
@@ -74,13 +97,6 @@ void onNoteSignal(int signo) {
   errno = savedErrno;
 }
 
-std::size_t indexOf(int signo) {
-  for (std::size_t i = 0; i < kManaged.size(); ++i) {
-    if (kManaged[i].signo == signo) return i;
-  }
-  return kManaged.size();
-}
-
 void onCrashSignal(int signo) {
   if (gArmed.exchange(false)) {
     [[maybe_unused]] const ssize_t n = write(gEmergencyOut, gEmergencyText, gEmergencyLength);
@@ -88,8 +104,8 @@ void onCrashSignal(int signo) {
   }
   // The old action back, then the signal again: it is delivered on return
   // (or, for a fault, when the instruction runs again).
-  const std::size_t i = indexOf(signo);
-  if (i < kManaged.size()) sigaction(signo, &gOriginal[i], nullptr);
+  if (signo > 0 && signo < NSIG && gTaken[static_cast<std::size_t>(signo)])
+    sigaction(signo, &gOriginal[static_cast<std::size_t>(signo)], nullptr);
   raise(signo);
 }
 
@@ -106,9 +122,42 @@ struct sigaction actionFor(Treatment treatment) {
       break;
     case Treatment::Crash:
       sa.sa_handler = onCrashSignal;
+      sa.sa_flags = SA_ONSTACK;
       break;
   }
   return sa;
+}
+
+template <typename Each>
+void forEachManaged(Each each) {
+  for (const Managed& m : kManaged) each(m);
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo)
+    each(Managed{signo, Treatment::Note, true});
+}
+
+void take(const Managed& m) {
+  const auto i = static_cast<std::size_t>(m.signo);
+  if (m.signo <= 0 || m.signo >= NSIG || gTaken[i]) return;
+  struct sigaction old {};
+  sigaction(m.signo, nullptr, &old);
+  const bool atDefault = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL;
+  if (m.onlyFromDefault && !atDefault) return;
+  const struct sigaction sa = actionFor(m.treatment);
+  sigaction(m.signo, &sa, &gOriginal[i]);
+  gTaken[i] = true;
+}
+
+void putBackAll() {
+  for (std::size_t i = 1; i < gTaken.size(); ++i) {
+    if (gTaken[i]) sigaction(static_cast<int>(i), &gOriginal[i], nullptr);
+  }
+}
+
+void useCrashStack() {
+  stack_t ours{};
+  ours.ss_sp = gCrashStack;
+  ours.ss_size = kCrashStackSize;
+  sigaltstack(&ours, &gOriginalStack);
 }
 
 bool makeWakePipe() {
@@ -127,10 +176,9 @@ bool installSignalHandlers() {
   gInterrupts.store(0);
   gResizes.store(0);
   gEndSignal.store(0);
-  for (std::size_t i = 0; i < kManaged.size(); ++i) {
-    const struct sigaction sa = actionFor(kManaged[i].treatment);
-    sigaction(kManaged[i].signo, &sa, &gOriginal[i]);
-  }
+  useCrashStack();
+  gTaken.fill(false);
+  forEachManaged(take);
   gInstalled = true;
   return true;
 }
@@ -138,8 +186,9 @@ bool installSignalHandlers() {
 void removeSignalHandlers() {
   if (!gInstalled) return;
   disarmEmergencyRestore();
-  for (std::size_t i = 0; i < kManaged.size(); ++i)
-    sigaction(kManaged[i].signo, &gOriginal[i], nullptr);
+  putBackAll();
+  gTaken.fill(false);
+  sigaltstack(&gOriginalStack, nullptr);
   const int writeEnd = gWakeWrite.exchange(-1);
   close(writeEnd);
   close(gWakeRead);
@@ -175,8 +224,7 @@ void disarmEmergencyRestore() { gArmed.store(false); }
 
 void restoreSignalsForChild() {
   if (!gInstalled) return;
-  for (std::size_t i = 0; i < kManaged.size(); ++i)
-    sigaction(kManaged[i].signo, &gOriginal[i], nullptr);
+  putBackAll();
 }
 
 }  // namespace korvat

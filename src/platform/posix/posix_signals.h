@@ -1,9 +1,13 @@
 #pragma once
-// The process's signals while it runs on the terminal. TERM, HUP, INT and WINCH
-// only leave a note and wake a self-pipe; the main flow acts on the notes. XFSZ
-// and PIPE are ignored, so a size limit or a closed pipe comes back as an error
-// from write(). Crash signals put the terminal back with async-signal-safe
-// calls only, then let the signal take its course.
+// The process's signals while it runs on the terminal. INT, WINCH and every
+// signal whose default quietly ends the process (TERM, HUP, USR1, ALRM, the
+// real-time ones, ...) only leave a note and wake a self-pipe; the main flow
+// acts on the notes. XFSZ and PIPE are ignored, so a size limit or a closed
+// pipe comes back as an error from write(). Crash signals (SEGV, ABRT, QUIT,
+// ...) put the terminal back with async-signal-safe calls only, on a stack of
+// their own so that a stack overflow can too, then let the signal take its
+// course. A signal found ignored or handled at start, other than TERM, HUP,
+// INT and the faults, is left as it was.
 
 #include <termios.h>
 
@@ -14,7 +18,7 @@ namespace korvat {
 struct SignalNotes {
   unsigned interrupts = 0;  // SIGINTs so far
   unsigned resizes = 0;     // SIGWINCHes so far
-  int endSignal = 0;        // SIGTERM or SIGHUP once one has come, else 0
+  int endSignal = 0;        // the first signal that ends the program, else 0
 };
 
 // Installs the handlers; false (with errno) if the self-pipe cannot be made.
