@@ -194,6 +194,10 @@ void AnsiScreen::selectGraphicRendition(const Csi& csi) {
       pen_ = AnsiCell{};
     } else if (p == 5 || p == 25) {
       pen_.blink = p == 5;
+    } else if (p == 1 || p == 22) {
+      pen_.bold = p == 1;
+    } else if (p == 7 || p == 27) {
+      pen_.reverse = p == 7;
     } else if (p >= 30 && p <= 37) {
       pen_.fg = p - 30;
     } else if (p >= 90 && p <= 97) {

@@ -14,6 +14,8 @@ struct AnsiCell {
   int fg = -1;  // ANSI colour 0-15 (SGR 90-97 are 8-15); -1 the terminal's default
   int bg = -1;  // likewise (SGR 100-107 are 8-15)
   bool blink = false;
+  bool bold = false;
+  bool reverse = false;
 
   bool operator==(const AnsiCell&) const = default;
 };
@@ -30,10 +32,11 @@ class AnsiScreen {
   AnsiScreen();
 
   // Interprets `output` as a terminal would. Understands text in UTF-8, SGR
-  // (0, 5, 25, 30-37, 39, 40-47, 49, 90-97, 100-107), CUP, CHA, CUF, CUB, CUU,
-  // CUD, VPA, CNL, CPL, ED, EL, ECH, DECSTBM, CR, LF (scrolling at the bottom
-  // margin), the private modes 25 and 2026, and G0 designated as ASCII or as
-  // VT100 line drawing (ESC ( B, ESC ( 0).
+  // (0, 1, 5, 7, 22, 25, 27, 30-37, 39, 40-47, 49, 90-97, 100-107;
+  // erasing takes the background colour only, not reverse video, as in xterm), CUP, CHA, CUF, CUB,
+  // CUU, CUD, VPA, CNL, CPL, ED, EL, ECH, DECSTBM, CR, LF (scrolling at the bottom margin), the
+  // private modes 25 and 2026, and G0 designated as ASCII or as VT100 line drawing (ESC ( B, ESC (
+  // 0).
   void apply(std::string_view output);
 
   const AnsiCell& cell(int row, int col) const;  // 1-based

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/vt/cp437.h"
+#include "platform/vt/no_colour.h"
 #include "platform/vt/reduced_glyphs.h"
 
 namespace korvat {
@@ -55,6 +56,30 @@ std::string cellName(int row, int col) {
              cellName(row, col);
   }
   if (!terminal.cursorVisible()) wrong += " cursor hidden";
+  if (wrong.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << mismatches << " cells wrong:" << wrong;
+}
+
+::testing::AssertionResult showsScreenWithoutColour(const AnsiScreen& terminal,
+                                                    const ScreenMemory& screen) {
+  std::string wrong;
+  int mismatches = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const std::uint8_t code = screen.ch(row, col);
+      const NoColourRendition want = noColourRendition(screen.attr(row, col));
+      const AnsiCell& got = terminal.cell(row, col);
+      bool same = got.glyph == cp437Shown(code) && got.fg == -1 && got.bg == -1 &&
+                  got.reverse == want.reverse;
+      if (!isBlank(code)) same = same && got.bold == want.bold && got.blink == want.blink;
+      if (!same && ++mismatches <= 5) {
+        wrong += " " + cellName(row, col) + " code " + std::to_string(code) + " attr " +
+                 std::to_string(screen.attr(row, col)) + (got.reverse ? " reverse" : "") +
+                 (got.bold ? " bold" : "") + (got.blink ? " blinking" : "") + " fg " +
+                 std::to_string(got.fg) + " bg " + std::to_string(got.bg) + ";";
+      }
+    }
+  }
   if (wrong.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << mismatches << " cells wrong:" << wrong;
 }

@@ -33,6 +33,11 @@ char32_t sevenBitShown(std::uint8_t code);
 ::testing::AssertionResult showsScreen(const AnsiScreen& terminal, const ScreenMemory& screen,
                                        const GlyphOf& glyphOf = cp437Shown);
 
+// The same without colour: no colour anywhere, reverse video on every cell,
+// bold and blink wherever they can be seen, as the no-colour rule has them.
+::testing::AssertionResult showsScreenWithoutColour(const AnsiScreen& terminal,
+                                                    const ScreenMemory& screen);
+
 // No fault, no synchronized output left open, no scroll region but the
 // console's rows.
 ::testing::AssertionResult wellFormed(const AnsiScreen& terminal);

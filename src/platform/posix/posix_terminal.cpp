@@ -64,6 +64,8 @@ std::optional<std::string> PosixTerminal::unusableReason() {
 PresenterOptions PosixTerminal::presenterOptionsFromEnvironment() {
   PresenterOptions options = presenterOptionsFor(termName());
   options.sevenBit = !namesUtf8(characterLocale());
+  const char* noColour = std::getenv("NO_COLOR");
+  options.noColour = noColour != nullptr && *noColour != '\0';
   return options;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/vt/cp437.h"
+#include "platform/vt/no_colour.h"
 #include "platform/vt/reduced_glyphs.h"
 
 namespace korvat {
@@ -82,8 +83,9 @@ void Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
   }
   const int lines = scrolledLines(shown_, nextLooks, kScrollCost);
   if (lines == 0) return;
-  const auto fill = static_cast<std::uint8_t>(
+  auto fill = static_cast<std::uint8_t>(
       commonBlankBackground(next, kScrollingRows - lines + 1, kScrollingRows) << 4);
+  if (!erases(fill)) fill = 0;
   if (!regionSet_) {
     out += "\x1b[1;" + std::to_string(kScrollingRows) + "r";  // which homes the cursor
     cursor_.known = false;
@@ -102,7 +104,8 @@ void Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
 void Presenter::beginFullRepaint(const ScreenMemory& next, std::string& out) {
   pen_.forget();
   cursor_.known = false;
-  const auto clearedAttr = static_cast<std::uint8_t>(commonBlankBackground(next) << 4);
+  auto clearedAttr = static_cast<std::uint8_t>(commonBlankBackground(next) << 4);
+  if (!erases(clearedAttr)) clearedAttr = 0;
   pen_.change(clearedAttr, true, out);
   out += "\x1b[2J";
   shown_.fill(lookOf(32, clearedAttr));
@@ -152,6 +155,7 @@ void Presenter::penForTextAfter(const ScreenMemory& next, int row, int col, std:
 // than writing it; returns the run's last column, or 0 when it wrote nothing.
 int Presenter::eraseRun(const ScreenMemory& next, int row, int col, std::string& out) {
   const Look blank = lookAt(next, row, col);
+  if (!erases(attrOf(blank))) return 0;
   int end = col;
   while (end < kScreenCols && lookAt(next, row, end + 1) == blank) ++end;
   int lastChanged = col;
@@ -221,6 +225,12 @@ std::optional<std::string> Presenter::rewriteText(int row, int toCol) const {
 
 std::string_view Presenter::glyph(std::uint8_t code) const {
   return options_.asciiOnly ? reducedGlyph(code) : cp437Utf8(code);
+}
+
+// Erasing fills with the background colour only: reverse video, which stands
+// for light backgrounds without colour, has to be written.
+bool Presenter::erases(std::uint8_t attr) const {
+  return !options_.noColour || !noColourRendition(attr).reverse;
 }
 
 // Seven-bit: the character set switched only for a byte that looks different

@@ -23,13 +23,15 @@ struct PresenterOptions {
   bool asciiOnly = false;          // reduced glyph set for consoles without them
                                    // (platform/reduced_glyphs.h)
   bool scrollRegion = true;        // DECSTBM: scrolled lines are moved, not sent again
+  bool noColour = false;           // reverse video and bold, no colour
+                                   // (platform/vt/no_colour.h)
   bool sevenBit = false;           // no byte above 7Fh: ASCII and VT100 line drawing
                                    // (platform/reduced_glyphs.h)
 };
 
 class Presenter {
  public:
-  explicit Presenter(PresenterOptions options = {}) : options_(options) {}
+  explicit Presenter(PresenterOptions options = {}) : options_(options), pen_(!options.noColour) {}
 
   // Output that makes the terminal show `next` (cells and cursor), given what
   // it shows now. Empty when nothing changed. Updates what it shows.
@@ -59,6 +61,7 @@ class Presenter {
   std::optional<std::string> rewriteText(int row, int toCol) const;
   std::string_view glyph(std::uint8_t code) const;
   void putGlyph(std::uint8_t code, std::string& out);
+  bool erases(std::uint8_t attr) const;
   Look& shown(int row, int col);
   Look shown(int row, int col) const;
 

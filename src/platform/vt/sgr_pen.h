@@ -1,6 +1,8 @@
 #pragma once
 // The terminal's current graphic rendition as far as the cells use it
 // (foreground, background, blink), changed with as few parameters as will do.
+// Without colour, bold stands in for the foreground and reverse video for the
+// background (platform/vt/no_colour.h).
 
 #include <cstdint>
 #include <string>
@@ -9,6 +11,8 @@ namespace korvat {
 
 class SgrPen {
  public:
+  explicit SgrPen(bool colour = true) : colour_(colour) {}
+
   // Unknown terminal state: the next change starts with a reset.
   void forget() { known_ = false; }
 
@@ -22,6 +26,7 @@ class SgrPen {
  private:
   static constexpr int kDefault = -1;  // the terminal's own colour, after SGR 0
 
+  bool colour_;
   bool known_ = false;
   int fg_ = kDefault;
   int bg_ = kDefault;

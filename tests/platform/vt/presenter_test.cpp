@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -268,6 +269,41 @@ TEST(Presenter, SevenBitFramesShowTheScreenWithoutAByteAbove7F) {
       terminal.apply(frame);
       ASSERT_TRUE(wellFormed(terminal));
       ASSERT_TRUE(showsScreen(terminal, screen, sevenBitShown));
+    }
+  }
+}
+
+// Without colour: through diffs, erases, scrolls and full repaints the
+// terminal shows the no-colour rendition of every cell, and no colour at all.
+TEST(Presenter, NoColourFramesShowTheScreenInReverseVideoAndBold) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    Presenter presenter({.noColour = true});
+    AnsiScreen terminal;
+    ScreenMemory screen = randomScreen(rng);
+    for (int step = 0; step < 300; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      if (randomIn(rng, 0, 40) == 0) {
+        presenter.invalidate();
+        scramble(terminal, rng);
+      } else if (randomIn(rng, 0, 10) == 0) {
+        scrollConsole(screen, randomIn(rng, 1, 3), randomByte(rng));
+      } else {
+        mutate(screen, rng);
+      }
+      terminal.apply(presenter.render(screen));
+      ASSERT_TRUE(wellFormed(terminal));
+      ASSERT_TRUE(showsScreenWithoutColour(terminal, screen));
+    }
+  }
+  Presenter presenter({.noColour = true});
+  for (const std::string& sgr : sgrSequences(presenter.render(menuScreen()))) {
+    for (std::size_t at = 2; at < sgr.size();) {
+      const int param = std::atoi(sgr.c_str() + at);
+      EXPECT_TRUE(param < 30 || (param > 49 && param < 90) || param > 107) << sgr.substr(1);
+      at = sgr.find(';', at);
+      at = at == std::string::npos ? sgr.size() : at + 1;
     }
   }
 }
