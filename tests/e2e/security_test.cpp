@@ -37,6 +37,8 @@ TEST(OutputControlCheck, PassesThePresentersSequencesOnly) {
       {"\x1b[6n", false},                        // a query: the terminal would answer it
       {"\x1b[1;24r\x1b[24H\n\n\x1b[r", true},    // the console's lines scrolled
       {"\x1b[2;3r", false},                      // another scroll region
+      {"\x1b[?u\x1b[>1u\x1b[<u", true},          // the keyboard protocol
+      {"\x1b[>8u", false},                       // other flags of it
       {std::string("\x9b") + "31m", false},      // C1 CSI, raw
       {std::string("\xc2\x9b") + "31m", false},  // C1 CSI as UTF-8
       {"\x1bP$qm\x1b\\", false},

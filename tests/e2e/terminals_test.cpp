@@ -71,5 +71,55 @@ TEST(KorvatTerminals, RefusesTermDumbOrUnsetBeforeChangingAnything) {
   }
 }
 
+// A terminal that answers the keyboard protocol's query gets the protocol on
+// the alternate screen, sends Esc as a sequence of its own, and has the
+// protocol off again around a shell and at the end.
+TEST(KorvatTerminals, TheKeyboardProtocolWhereTheTerminalAnswersForIt) {
+  TempDir dir;
+  KorvatSession::Options options = KorvatSession::options(dir, {{"PS1", "shell$ "}});
+  options.keyboardProtocol = true;
+  KorvatSession s(std::move(options));
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  EXPECT_EQ(s.screen().keyboardFlags(), 1);
+  s.down();
+  ASSERT_TRUE(s.waitForMenu(2)) << s.dump();
+  s.esc();  // ESC [ 27 u
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+
+  s.choose(1, 2);
+  ASSERT_TRUE(s.waitForText("shell$ ", kLong)) << s.dump();
+  EXPECT_FALSE(s.screen().altScreen());
+  EXPECT_EQ(s.screen().keyboardFlags(), 0);
+  EXPECT_EQ(s.screen().keyboardPushes(), s.screen().keyboardPops());
+  s.text("exit\r");
+  ASSERT_TRUE(s.waitForMenu(2, kLong)) << s.dump();
+  EXPECT_EQ(s.screen().keyboardFlags(), 1);
+
+  // The query's answer was no key: the first prompt starts empty.
+  s.choose(2, 1);
+  ASSERT_TRUE(s.waitForText("ENTER LOWER DF NUMBER? ")) << s.dump();
+  s.text("0\r");
+  ASSERT_TRUE(s.waitForMenu(1, kLong)) << s.dump();
+  s.choose(1, 4);
+  EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
+  EXPECT_EQ(leftBehind(s), "") << s.dump();
+  EXPECT_EQ(s.screen().keyboardPushes(), 2);
+}
+
+TEST(KorvatTerminals, ATerminalThatDoesNotAnswerIsAskedOnceAndGetsNoProtocol) {
+  TempDir dir;
+  KorvatSession s(dir);
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  s.choose(1, 4);
+  EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
+  std::size_t queries = 0;
+  for (auto at = s.rawOutput().find("\x1b[?u"); at != std::string::npos;
+       at = s.rawOutput().find("\x1b[?u", at + 1)) {
+    ++queries;
+  }
+  EXPECT_EQ(queries, 1u);
+  EXPECT_EQ(s.rawOutput().find("\x1b[>1u"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korvat::e2e

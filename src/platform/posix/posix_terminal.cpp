@@ -131,8 +131,12 @@ void PosixTerminal::enterRawMode() {
 }
 
 void PosixTerminal::enterAlternateScreen() {
-  if (!writeAll(modeChange(on_, wanted_))) failSetUp("cannot write to the terminal");
+  std::string out = modeChange(on_, wanted_);
+  // Asked once, without waiting: the answer comes in with the keys.
+  if (!keyboardQueried_) out += kKeyboardProtocolQuery;
+  if (!writeAll(out)) failSetUp("cannot write to the terminal");
   on_ = wanted_;
+  keyboardQueried_ = true;
   presenter_.invalidate();
   armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyReset);
   modes_.push([this] { leaveAlternateScreen(); });
@@ -179,8 +183,17 @@ void PosixTerminal::present(const ScreenMemory& screen) {
   last_ = screen;
   hasScreen_ = true;
   if (!screenActive()) return;  // resume() draws it
-  if (catchUpResize() || noticeShown_) return;
-  writeOrHangUp(presenter_.render(screen));
+  if (catchUpResize()) return;
+  // Modes switched since the last frame go out with it, in its one write.
+  std::string out = switchModes();
+  if (!noticeShown_) out += presenter_.render(screen);
+  writeOrHangUp(out);
+}
+
+std::string PosixTerminal::switchModes() {
+  std::string change = modeChange(on_, wanted_);
+  on_ = wanted_;
+  return change;
 }
 
 bool PosixTerminal::shows(const ScreenMemory& screen) const {
@@ -200,13 +213,15 @@ bool PosixTerminal::catchUpResize() {
 
 void PosixTerminal::refreshView() {
   presenter_.invalidate();
+  std::string out = switchModes();
   if (!fitsScreen(size_)) {
     noticeShown_ = true;
-    writeOrHangUp(sizeNotice(size_, insideTmux_));
+    writeOrHangUp(out + sizeNotice(size_, insideTmux_));
     return;
   }
   noticeShown_ = false;
-  if (hasScreen_) writeOrHangUp(presenter_.render(last_));
+  if (hasScreen_) out += presenter_.render(last_);
+  writeOrHangUp(out);
 }
 
 TerminalSize PosixTerminal::querySize() const {
@@ -280,12 +295,7 @@ std::string PosixTerminal::freshLine() const {
 
 void PosixTerminal::setMouse(bool on) {
   wanted_ = on ? wanted_.with(TerminalMode::kMouse) : wanted_.without(TerminalMode::kMouse);
-  decoder_.setMouse(on);
-  if (!screenActive()) return;  // enterAlternateScreen() sets what is wanted
-  const std::string change = modeChange(on_, wanted_);
-  if (change.empty()) return;
-  writeOrHangUp(change);
-  on_ = wanted_;
+  decoder_.setMouse(on);  // the switch itself goes out with the next frame
 }
 
 }  // namespace korvat

@@ -63,6 +63,7 @@ class PosixTerminal : public Terminal {
   void enterRawMode();
   void enterAlternateScreen();
   void leaveAlternateScreen();
+  std::string switchModes();
   bool writeAll(std::string_view bytes) const;
   void writeOrHangUp(std::string_view bytes);
   [[noreturn]] void hangUp();
@@ -103,6 +104,7 @@ class PosixTerminal : public Terminal {
   ModeSet wanted_ =
       ModeSet{}.with(TerminalMode::kAlternateScreen);  // while the program has the screen
   ModeSet on_;                                         // what the terminal has now
+  bool keyboardQueried_ = false;
   bool hungUp_ = false;
   unsigned seenInterrupts_ = 0;
   unsigned seenResizes_ = 0;

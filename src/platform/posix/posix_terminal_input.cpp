@@ -117,6 +117,8 @@ void PosixTerminal::readInput(std::vector<Key>& keys) {
   if (n <= 0) hangUp();  // end of file or EIO: the terminal has gone
   std::vector<Key> decoded;
   decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), clock_.now(), decoded);
+  // A terminal that answered the query gets the protocol from the next frame on.
+  if (decoder_.keyboardProtocolReported()) wanted_ = wanted_.with(TerminalMode::kKeyboardProtocol);
   deliver(decoded, keys);
 }
 

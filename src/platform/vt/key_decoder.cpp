@@ -238,6 +238,11 @@ void KeyDecoder::finishCsi(std::uint8_t final, std::vector<Key>& out) {
   auto params = parseCsiParams(std::string_view(seq_.data(), seqLen_));
   if (!params) return;
   char f = static_cast<char>(final);
+  if (f == 'u') {
+    if (params->marker == '?') keyboardReported_ = true;
+    protocolKeys(*params, out);
+    return;
+  }
   auto key = params->marker == '<' ? sgrMouseKey(*params, f) : csiKey(*params, f);
   if (!key || (key->isMouse() && !mouse_)) return;
   out.push_back(*key);

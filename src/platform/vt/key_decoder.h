@@ -1,6 +1,7 @@
 #pragma once
 // Turns terminal input bytes into PC keys. Pure: no I/O, time is told to it.
-// A lone Esc is held until kEscTimeout has passed with nothing after it.
+// A lone Esc byte is held until kEscTimeout has passed with nothing after it;
+// the progressive keyboard protocol's Esc (ESC [ 27 u) is a key at once.
 
 #include <array>
 #include <cstddef>
@@ -30,6 +31,10 @@ class KeyDecoder {
 
   // Mouse reports (SGR 1006) become mouse keys when on; otherwise dropped.
   void setMouse(bool on) { mouse_ = on; }
+
+  // Whether the terminal has answered the keyboard protocol's query
+  // (ESC [ ? flags u): it knows the protocol. The answer is no key.
+  bool keyboardProtocolReported() const { return keyboardReported_; }
 
  private:
   // Where in the input grammar the next byte lands.
@@ -75,6 +80,7 @@ class KeyDecoder {
   std::uint8_t nextHigh_ = 0xBF;
   bool afterCr_ = false;  // the byte just decoded was a CR: an LF next is part of it
   bool mouse_ = false;
+  bool keyboardReported_ = false;
 };
 
 }  // namespace korvat

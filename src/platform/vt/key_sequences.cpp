@@ -69,7 +69,52 @@ std::optional<Key> rxvtArrow(char final) {
   return letterKey(static_cast<char>(final - 'a' + 'A'));
 }
 
+// The protocol's own numbers for the keypad and the keys it reports apart.
+constexpr std::uint16_t kKeypadZero = 57399;  // 0-9, then . / * - + Enter =
+constexpr std::uint16_t kKeypadEqual = 57415;
+constexpr std::uint16_t kKeypadLeft = 57417;  // Left Right Up Down PgUp PgDn Home End Ins Del
+constexpr std::uint16_t kKeypadDelete = 57426;
+constexpr int kAltBit = 2;
+constexpr int kCtrlBit = 4;
+
+std::optional<Key> keypadKey(std::uint16_t code) {
+  if (code >= kKeypadZero && code <= kKeypadEqual) {
+    static constexpr std::string_view kText = "0123456789./*-+\r=";
+    return Key::ch(static_cast<std::uint8_t>(kText[code - kKeypadZero]));
+  }
+  if (code >= kKeypadLeft && code <= kKeypadDelete) {
+    static constexpr std::array<std::uint8_t, 10> kScans = {
+        scan::kLeft, scan::kRight, scan::kUp,  scan::kDown, scan::kPgUp,
+        scan::kPgDn, scan::kHome,  scan::kEnd, scan::kIns,  scan::kDel};
+    return Key::extended(kScans[code - kKeypadLeft]);
+  }
+  return std::nullopt;
+}
+
+// A key with its text code: Ctrl makes letters and @[\]^_ control characters.
+std::optional<Key> textKey(std::uint16_t code, int modifiers) {
+  if (code == 127) return Key::ch(8);
+  if (code == 0 || code >= 128) return std::nullopt;  // the program reads no other keys this way
+  if ((modifiers & kCtrlBit) != 0) {
+    if (code >= 'a' && code <= 'z') return Key::ch(static_cast<std::uint8_t>(code - 'a' + 1));
+    if (code >= '@' && code <= '_') return Key::ch(static_cast<std::uint8_t>(code - '@'));
+  }
+  return Key::ch(static_cast<std::uint8_t>(code));
+}
+
 }  // namespace
+
+void protocolKeys(const CsiParams& params, std::vector<Key>& out) {
+  if (params.marker != 0 || params.count == 0) return;
+  const std::uint16_t code = params.values[0];
+  // The modifier parameter is 1 + the bits; none given is none pressed.
+  const int modifiers = params.count >= 2 && params.values[1] > 0 ? params.values[1] - 1 : 0;
+  std::optional<Key> key = keypadKey(code);
+  if (!key) key = textKey(code, modifiers);
+  if (!key) return;
+  if ((modifiers & kAltBit) != 0 && code != 27) out.push_back(Key::ch(27));
+  out.push_back(*key);
+}
 
 std::optional<CsiParams> parseCsiParams(std::string_view text) {
   CsiParams p;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/key.h"
 
@@ -24,6 +25,11 @@ std::optional<CsiParams> parseCsiParams(std::string_view text);
 
 // ESC [ params final, for the keyboard (not the mouse).
 std::optional<Key> csiKey(const CsiParams& params, char final);
+
+// ESC [ code ; modifiers u: a key reported by the progressive keyboard
+// protocol (Esc, Ctrl and Alt with a key, the keypad), appended to `out`. Alt
+// comes out as an Esc before the key, as the legacy encoding sends it.
+void protocolKeys(const CsiParams& params, std::vector<Key>& out);
 
 // ESC [ < b ; x ; y M or m: a left press or a wheel step; nothing for the rest.
 std::optional<Key> sgrMouseKey(const CsiParams& params, char final);

@@ -18,6 +18,7 @@ enum class TerminalMode : std::uint8_t {
   kAlternateScreen,
   kMouse,
   kCharsetSwitching,
+  kKeyboardProtocol,  // progressive enhancement 1: Esc and the like sent unambiguously
 };
 
 struct TerminalModeBytes {
@@ -33,7 +34,13 @@ inline constexpr std::array kTerminalModes{
     // Seven-bit output switches G0 between ASCII and VT100 line drawing; it
     // starts from ASCII and leaves ASCII behind.
     TerminalModeBytes{TerminalMode::kCharsetSwitching, kAsciiCharset, kAsciiCharset},
+    // Pushed on the alternate screen's own stack, so popped before it is left.
+    TerminalModeBytes{TerminalMode::kKeyboardProtocol, "\x1b[>1u", "\x1b[<u"},
 };
+
+// Asks whether the terminal knows the keyboard protocol: those that do answer
+// ESC [ ? flags u, the others ignore it.
+inline constexpr std::string_view kKeyboardProtocolQuery = "\x1b[?u";
 
 // Ends a frame that was cut short, and what the presenter keeps between
 // frames: its colours and the scroll region of the console's rows. Before any

@@ -148,6 +148,10 @@ std::string leftBehind(PtySession& session) {
   if (!session.screen().cursorVisible()) {
     add("cursor hidden");
   }
+  if (session.screen().keyboardFlags() != 0 ||
+      session.screen().keyboardPushes() != session.screen().keyboardPops()) {
+    add("keyboard protocol still on");
+  }
   return problems;
 }
 

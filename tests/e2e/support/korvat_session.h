@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/pty_session.h"
@@ -66,6 +67,8 @@ class KorvatSession : public PtySession {
  public:
   explicit KorvatSession(const TempDir& cwd, std::map<std::string, std::string> env = {},
                          std::vector<std::string> unsetEnv = {});
+  // Started with options made by options() and changed by the caller.
+  explicit KorvatSession(Options options) : PtySession(std::move(options)) {}
 
   static Options options(const TempDir& cwd, std::map<std::string, std::string> env = {},
                          std::vector<std::string> unsetEnv = {});

@@ -47,6 +47,8 @@ bool knownCsi(std::string_view params, char final) {
   }
   // The one scroll region the presenter uses, rows 1-24, and its reset.
   if (final == 'r') return params.empty() || params == "1;24";
+  // The keyboard protocol: the query, the push of flag 1 and the pop.
+  if (final == 'u') return params == "?" || params == ">1" || params == "<";
   if (kPlainFinals.find(final) == std::string_view::npos) return false;
   for (char c : params) {
     if (!isDigit(c) && c != ';') return false;
@@ -59,7 +61,8 @@ std::optional<std::size_t> csiLength(std::string_view output, std::size_t at) {
   if (at + 1 >= output.size() || output[at + 1] != '[') return std::nullopt;
   std::size_t end = at + 2;
   while (end < output.size() && end - at - 2 <= kLongestParameters &&
-         (isDigit(output[end]) || output[end] == ';' || output[end] == '?')) {
+         (isDigit(output[end]) || output[end] == ';' || output[end] == '?' || output[end] == '>' ||
+          output[end] == '<')) {
     ++end;
   }
   if (end >= output.size()) return std::nullopt;

@@ -81,6 +81,7 @@ winsize sizeOf(int rows, int cols) {
 
 PtySession::PtySession(Options options)
     : options_(std::move(options)), screen_(options_.rows, options_.cols) {
+  if (options_.keyboardProtocol) screen_.knowKeyboardProtocol();
   start();
 }
 
@@ -277,7 +278,8 @@ void PtySession::down() { send(keys::kDown); }
 void PtySession::left() { send(keys::kLeft); }
 void PtySession::right() { send(keys::kRight); }
 void PtySession::enter() { send(keys::kEnter); }
-void PtySession::esc() { send(keys::kEsc); }
+// With the keyboard protocol's first flag on, Esc comes as a sequence of its own.
+void PtySession::esc() { send((screen_.keyboardFlags() & 1) != 0 ? "\x1b[27u" : keys::kEsc); }
 
 // The terminal's input queue is small; while it is full, keep reading output, or a
 // program blocked on writing would never come back to read.

@@ -33,6 +33,8 @@ struct SessionOptions {
   // Standard input from /dev/null and standard output to a pipe (read back with
   // PtySession::pipeOutput()); standard error stays on the terminal.
   bool stdinNotTty = false;
+  // The terminal knows the progressive keyboard protocol (answers its query).
+  bool keyboardProtocol = false;
 };
 
 }  // namespace korvat::e2e

@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace korvat::e2e {
@@ -74,12 +75,29 @@ VirtualTerminal::VirtualTerminal(int rows, int cols) : vt_(vterm_new(rows, cols)
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
+  static const VTermParserCallbacks fallbacks = [] {
+    VTermParserCallbacks table{};
+    table.csi = &VirtualTerminal::onUnknownCsi;
+    return table;
+  }();
+  vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks, this);
   vterm_screen_reset(screen_, 1);
 }
 
 VirtualTerminal::~VirtualTerminal() { vterm_free(vt_); }
 
 void VirtualTerminal::feed(std::string_view bytes) {
+  // libvterm drops ESC [ < ... u unseen, so the pops are taken out here, in
+  // their place among the rest.
+  for (std::size_t pop = bytes.find("\x1b[<");
+       pop != std::string_view::npos && knowsKeyboardProtocol_; pop = bytes.find("\x1b[<")) {
+    const std::size_t end = bytes.find_first_not_of("0123456789", pop + 3);
+    if (end == std::string_view::npos || bytes[end] != 'u') break;
+    vterm_input_write(vt_, bytes.data(), pop);
+    const std::string_view count = bytes.substr(pop + 3, end - pop - 3);
+    keyboardProtocol('<', count.empty() ? -1 : std::stol(std::string(count)));
+    bytes.remove_prefix(end + 1);
+  }
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
 }
@@ -199,6 +217,42 @@ int VirtualTerminal::onTermProp(VTermProp prop, VTermValue* value, void* self) {
 int VirtualTerminal::onBell(void* self) {
   ++static_cast<VirtualTerminal*>(self)->bellCount_;
   return 1;
+}
+
+int VirtualTerminal::keyboardFlags() const {
+  const std::vector<int>& stack = keyboardStacks_[altScreen_ ? 1 : 0];
+  return stack.empty() ? 0 : stack.back();
+}
+
+int VirtualTerminal::onUnknownCsi(const char* leader, const long args[], int argCount,
+                                  const char* intermediates, char command, void* self) {
+  auto& term = *static_cast<VirtualTerminal*>(self);
+  if (command != 'u' || leader == nullptr || leader[0] == 0 || leader[1] != 0 ||
+      (intermediates != nullptr && intermediates[0] != 0) || !term.knowsKeyboardProtocol_) {
+    return 0;
+  }
+  const long flags = argCount > 0 && !CSI_ARG_IS_MISSING(args[0]) ? CSI_ARG(args[0]) : -1;
+  return term.keyboardProtocol(leader[0], flags) ? 1 : 0;
+}
+
+// ESC [ ? u asks, ESC [ > flags u pushes, ESC [ < n u pops n (default 1).
+bool VirtualTerminal::keyboardProtocol(char leader, long flags) {
+  std::vector<int>& stack = keyboardStacks_[altScreen_ ? 1 : 0];
+  switch (leader) {
+    case '?':
+      replies_ += "\x1b[?" + std::to_string(keyboardFlags()) + "u";
+      return true;
+    case '>':
+      stack.push_back(flags < 0 ? 0 : static_cast<int>(flags));
+      ++keyboardPushes_;
+      return true;
+    case '<':
+      for (long n = flags < 1 ? 1 : flags; n > 0 && !stack.empty(); --n) stack.pop_back();
+      ++keyboardPops_;
+      return true;
+    default:
+      return false;
+  }
 }
 
 void VirtualTerminal::onOutput(const char* bytes, std::size_t size, void* self) {

@@ -51,6 +51,15 @@ class VirtualTerminal {
   std::string takeReplies();
   void resize(int rows, int cols);
 
+  // Makes the terminal one that knows the progressive keyboard protocol: it
+  // answers its query and keeps the flags pushed, a stack for each screen.
+  void knowKeyboardProtocol() { knowsKeyboardProtocol_ = true; }
+  // The keyboard protocol's flags on the screen shown now.
+  int keyboardFlags() const;
+  // How often the program pushed flags and popped them.
+  int keyboardPushes() const { return keyboardPushes_; }
+  int keyboardPops() const { return keyboardPops_; }
+
   int rows() const;
   int cols() const;
 
@@ -77,6 +86,9 @@ class VirtualTerminal {
   static int onTermProp(VTermProp prop, VTermValue* value, void* self);
   static int onBell(void* self);
   static void onOutput(const char* bytes, std::size_t size, void* self);
+  static int onUnknownCsi(const char* leader, const long args[], int argCount,
+                          const char* intermediates, char command, void* self);
+  bool keyboardProtocol(char leader, long flags);
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -87,6 +99,10 @@ class VirtualTerminal {
   bool titleEverSet_ = false;
   int mouseMode_ = VTERM_PROP_MOUSE_NONE;
   int bellCount_ = 0;
+  bool knowsKeyboardProtocol_ = false;
+  std::vector<int> keyboardStacks_[2];  // the main screen's, the alternate screen's
+  int keyboardPushes_ = 0;
+  int keyboardPops_ = 0;
 };
 
 }  // namespace korvat::e2e

@@ -289,6 +289,60 @@ TEST(KeyDecoderTest, EscBesideOtherInput) {
   });
 }
 
+TEST(KeyDecoderTest, KeyboardProtocolReports) {
+  expectAll({
+      {"\x1b[27u", {kEscKey}},
+      {"\x1b[27;5u", {kEscKey}},  // modifiers do not change Esc
+      {"\x1b[27u\x1b[27u", {kEscKey, kEscKey}},
+      {"\x1b[99;5u", {Key::ch(3)}},  // Ctrl+C: the break
+      {"\x1b[108;5u", {Key::ch(12)}},
+      {"\x1b[91;5u", {kEscKey}},                // Ctrl+[
+      {"\x1b[97;3u", {kEscKey, Key::ch('a')}},  // Alt+a, as the legacy form
+      {"\x1b[98;7u", {kEscKey, Key::ch(2)}},    // Ctrl+Alt+b
+      {"\x1b[13u", {kEnter}},
+      {"\x1b[9;2u", {Key::ch(9)}},
+      {"\x1b[127u", {Key::ch(8)}},
+      {"\x1b[57399u", {Key::ch('0')}},  // the keypad
+      {"\x1b[57409u", {Key::ch('.')}},
+      {"\x1b[57414u", {kEnter}},
+      {"\x1b[57413;1u", {Key::ch('+')}},
+      {"\x1b[57417u", {kLeft}},
+      {"\x1b[57420u", {kDown}},
+      {"\x1b[57426u", {kDel}},
+      {"\x1b[57441u", {}},  // Shift alone, and other keys the program has no use for
+      {"\x1b[57376u", {}},
+      {"\x1b[233u", {}},
+      {"\x1b[0u", {}},
+      {"\x1b[97:65;5u", {Key::ch(1)}},  // shifted key as a sub-parameter
+      {"\x1b[?1u", {}},                 // the query's answer is no key
+      {"\x1b[?0u2", {Key::ch('2')}},
+  });
+}
+
+TEST(KeyDecoderTest, TheQuerysAnswerIsNoted) {
+  struct Answer {
+    const char* input;
+    bool reported;
+  };
+  for (const Answer& c :
+       {Answer{"\x1b[?1u", true}, Answer{"\x1b[?0u", true}, Answer{"\x1b[27u", false},
+        Answer{"\x1b[?1c", false}, Answer{"\x1b[?u", true}}) {
+    SCOPED_TRACE(testing::spelt(c.input));
+    KeyDecoder d;
+    std::vector<Key> out;
+    d.feed(c.input, at(0), out);
+    EXPECT_EQ(d.keyboardProtocolReported(), c.reported);
+  }
+}
+
+TEST(KeyDecoderTest, TheProtocolsEscNeedsNoTimeout) {
+  KeyDecoder d;
+  std::vector<Key> out;
+  d.feed("\x1b[27u", at(0), out);
+  EXPECT_EQ(describe(out), describe(kEscKey));
+  EXPECT_FALSE(d.deadline());
+}
+
 TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
   const std::string longCsi = "\x1b[" + std::string(1000, '1') + "A";
   const std::string longSs3 = "\x1bO" + std::string(200, '5') + "A";
@@ -308,7 +362,6 @@ TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
       "\x1b[Z",
       "\x1b[E",
       "\x1b[G",
-      "\x1b[97;5u",
       "\x1b[27;5;13~",
       "\x1b[1 q",
       "\x1b[!A",

@@ -10,6 +10,7 @@ namespace {
 constexpr ModeSet kNone{};
 constexpr ModeSet kScreen = kNone.with(TerminalMode::kAlternateScreen);
 constexpr ModeSet kScreenAndMouse = kScreen.with(TerminalMode::kMouse);
+constexpr ModeSet kScreenAndKeyboard = kScreen.with(TerminalMode::kKeyboardProtocol);
 
 TEST(TerminalModes, ChangesSetInTableOrderAndResetInReverse) {
   struct Case {
@@ -24,12 +25,16 @@ TEST(TerminalModes, ChangesSetInTableOrderAndResetInReverse) {
       {kScreen, kScreenAndMouse, "\x1b[?1000h\x1b[?1006h"},
       {kScreenAndMouse, kScreen, "\x1b[?1000l\x1b[?1006l"},
       {kScreenAndMouse, kNone, "\x1b[?1000l\x1b[?1006l\x1b[?25h\x1b[?1049l"},
+      {kScreen, kScreenAndKeyboard, "\x1b[>1u"},
+      // The keyboard flags are the alternate screen's: popped before it is left.
+      {kScreenAndKeyboard, kNone, "\x1b[<u\x1b[?25h\x1b[?1049l"},
   };
   for (const Case& c : cases) EXPECT_EQ(modeChange(c.from, c.to), c.bytes) << c.bytes;
 }
 
 TEST(TerminalModes, EmergencyResetUndoesEveryModeAfterTheFrame) {
   EXPECT_TRUE(kEmergencyReset.starts_with(kInterruptedFrameReset));
+  EXPECT_NE(kInterruptedFrameReset.find("\x1b[r"), std::string_view::npos) << "the scroll region";
   for (const auto& mode : kTerminalModes)
     EXPECT_NE(kEmergencyReset.find(mode.reset), std::string_view::npos) << mode.reset;
 }
