@@ -63,11 +63,12 @@ bool apply(const OptionSpec& spec, [[maybe_unused]] std::optional<std::string_vi
 // A long option, "--name" or "--name=value"; nullopt when it went well.
 std::optional<CommandLine> takeLong(std::string_view word, Words& words, CommandLine& line) {
   const std::size_t equals = word.find('=');
-  const std::string_view name = word.substr(2, equals == word.npos ? word.npos : equals - 2);
+  const std::string_view name =
+      word.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
   const OptionSpec* spec = findLong(name);
   if (spec == nullptr) return refuse("unknown option " + quoted(word));
   std::optional<std::string_view> value;
-  if (equals != word.npos) {
+  if (equals != std::string_view::npos) {
     if (spec->argument.empty()) return refuse("option " + quoted(name) + " takes no value");
     value = word.substr(equals + 1);
   } else if (!spec->argument.empty()) {

@@ -33,7 +33,7 @@ std::string optionText(const OptionSpec& spec) {
     text += kIndent;
     text += rest.substr(0, end);
     text += '\n';
-    rest = end == rest.npos ? std::string_view() : rest.substr(end + 1);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
   text += kIndent;
   text += "example: ";

@@ -47,7 +47,7 @@ TEST(LineInput, Editing) {
     f.console.clearScreen();
     f.console.locate(24, 1);
     for (const Stroke& s : c.strokes) {
-      if (s.extended) f.terminal.key(Key::extended(s.extended));
+      if (s.extended != 0) f.terminal.key(Key::extended(s.extended));
       else f.terminal.type(s.chars);
     }
     f.terminal.type("\r");

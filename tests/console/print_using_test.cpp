@@ -150,7 +150,7 @@ TEST(Formula, InterpolatedLineFromTypedNumbers) {
     const long double s = r / d;
     const long double e = static_cast<long double>(DESIREDDF) - UPPERDF;
     const long double p = s * e;
-    const float TVALUE = static_cast<float>(p + UPPERT);
+    const auto TVALUE = static_cast<float>(p + UPPERT);
     const std::vector<float> values = {DESIREDDF, TVALUE};
     EXPECT_EQ(printUsing(kResultTemplate, values), c.line);
   }
@@ -158,7 +158,7 @@ TEST(Formula, InterpolatedLineFromTypedNumbers) {
 
 TEST(Formula, StoredResultIsNotTheTypedTwoPointZeroSixFour) {
   const long double s = (static_cast<long double>(2.042f) - 2.086f) / 10.0L;
-  const float TVALUE = static_cast<float>(s * -5.0L + 2.042f);
+  const auto TVALUE = static_cast<float>(s * -5.0L + 2.042f);
   EXPECT_EQ(numberText(TVALUE), " 2.064000129699707 ");
   EXPECT_EQ(numberText(2.064f), " 2.063999891281128 ");
 }
@@ -168,7 +168,7 @@ float randomFloat(std::mt19937& random) {
     case 0: {  // any finite value
       float value = std::numeric_limits<float>::infinity();
       while (!std::isfinite(value)) {
-        const std::uint32_t bits = static_cast<std::uint32_t>(random());
+        const auto bits = static_cast<std::uint32_t>(random());
         std::memcpy(&value, &bits, sizeof value);
       }
       return value;
@@ -176,7 +176,7 @@ float randomFloat(std::mt19937& random) {
     case 1:
       return std::uniform_real_distribution<float>(-20000.0f, 20000.0f)(random);
     default:  // near the places where the fields overflow
-      return (random() % 2 ? 999.999f : 9999.999f) * (random() % 2 ? -1.0f : 1.0f) +
+      return (random() % 2 != 0 ? 999.999f : 9999.999f) * (random() % 2 != 0 ? -1.0f : 1.0f) +
              static_cast<float>(static_cast<int>(random() % 2001) - 1000) * 1e-6f;
   }
 }

@@ -188,7 +188,7 @@ TEST(ReadNumberRandom, AgreesWithStrtodWithinTheLimits) {
   for (int round = 0; round < 20000; ++round) {
     const auto digitCount = static_cast<int>(1 + random() % 18);
     const auto point = static_cast<int>(random() % static_cast<unsigned>(digitCount + 1));
-    std::string line = random() % 2 ? "-" : "";
+    std::string line = random() % 2 != 0 ? "-" : "";
     for (int i = 0; i < digitCount; ++i) {
       if (i == point) line += '.';
       line += static_cast<char>('1' + random() % 9);

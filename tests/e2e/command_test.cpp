@@ -60,7 +60,7 @@ TEST_P(KorvatShell, ShellToDosAndBack) {
   if (c.shell) {
     env["SHELL"] = *c.shell;
   } else {
-    unset.push_back("SHELL");
+    unset.emplace_back("SHELL");
   }
   KorvatSession s(dir, env, unset);
   ASSERT_TRUE(s.waitForMenu(1)) << s.dump();

@@ -114,7 +114,7 @@ Strike signal(int sig) {
   return [sig](PtySession& s) { s.kill(sig); };
 }
 
-Strike typed(std::string keys) {
+Strike typed(const std::string& keys) {
   return [keys](PtySession& s) { s.send(keys); };
 }
 
@@ -164,7 +164,7 @@ void linkTo(const TempDir& dir, const std::string& target) {
 }
 
 // The link still there and aimed where it was, what it names untouched.
-ReportCheck linkLeftAlone(std::string target) {
+ReportCheck linkLeftAlone(const std::string& target) {
   return ReportCheck::by([target](const TempDir& dir) -> std::string {
     std::error_code ec;
     const std::string now = fs::read_symlink(dir.file("INT_DATA"), ec).string();
@@ -214,9 +214,9 @@ struct Fault {
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
-void noPreparation(const TempDir&, PtySession::Options&) {}
+void noPreparation(const TempDir& /*dir*/, PtySession::Options& /*options*/) {}
 
-void noCoreDump(const TempDir&, PtySession::Options& options) {
+void noCoreDump(const TempDir& /*dir*/, PtySession::Options& options) {
   options.rlimits = {{RLIMIT_CORE, 0}};
 }
 

@@ -21,7 +21,7 @@ PtySession::Options shell(std::string script) {
   return options;
 }
 
-std::string padded(std::string text, int glyphs) {
+std::string padded(const std::string& text, int glyphs) {
   return text + std::string(static_cast<std::size_t>(80 - glyphs), ' ');
 }
 

@@ -21,12 +21,13 @@ struct ReadmeScreen {
 std::map<std::string, ReadmeScreen> readmeScreens() {
   std::ifstream in(KORVAT_README);
   std::map<std::string, ReadmeScreen> screens;
-  std::string line, name;
+  std::string line;
   ReadmeScreen* open = nullptr;
   bool inBlock = false;
   while (std::getline(in, line)) {
     char marker[64] = {};
-    int first = 0, last = 0;
+    int first = 0;
+    int last = 0;
     if (std::sscanf(line.c_str(), "<!-- screen: %63s rows %d-%d -->", marker, &first, &last) == 3) {
       open = &screens[marker];
       *open = {first, last, {}};

@@ -20,7 +20,7 @@ constexpr const char* kHint = "              ENTER A 0 FOR LOWER DF NUMBER TO EX
 // Rows from the top, the rest of the screen blank.
 void expectScreen(const VirtualTerminal& screen, const std::vector<std::string>& rows) {
   for (int row = 1; row <= 25; ++row) {
-    const std::size_t at = static_cast<std::size_t>(row - 1);
+    const auto at = static_cast<std::size_t>(row - 1);
     EXPECT_EQ(screen.rowText(row), screenRow(at < rows.size() ? rows[at] : ""))
         << "row " << row << "\n"
         << screen.dump();
@@ -126,7 +126,7 @@ TEST(KorvatRun, OneEntryThenPrintThenExit) {
   ASSERT_TRUE(s.waitForText("DATA WRITTEN TO [INT_DATA]", kLong)) << s.dump();
   const auto writtenSeen = Clock::now();
   std::vector<std::string> written(12);
-  written.push_back("              DATA WRITTEN TO [INT_DATA]");
+  written.emplace_back("              DATA WRITTEN TO [INT_DATA]");
   expectScreen(s.screen(), written);
   ASSERT_TRUE(s.waitForMenu(1, milliseconds(15000))) << s.dump();
   const auto messageStood = Clock::now() - writtenSeen;

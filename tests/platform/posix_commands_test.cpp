@@ -15,7 +15,6 @@
 namespace korvat {
 namespace {
 
-using posix_test::exists;
 using posix_test::readFile;
 using posix_test::ScopedEnv;
 using posix_test::TempDir;

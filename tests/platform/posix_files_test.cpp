@@ -98,7 +98,7 @@ std::string linkState(const TempDir& dir) {
   std::error_code ec;
   const auto target = std::filesystem::read_symlink(dir / "INT_DATA", ec).string();
   return target + " " + readFile(dir / "theirs") + " " +
-         std::to_string(std::filesystem::exists(dir / "elsewhere"));
+         (std::filesystem::exists(dir / "elsewhere") ? "1" : "0");
 }
 
 std::string typeOf(const std::string& path) {

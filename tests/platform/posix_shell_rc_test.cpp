@@ -26,7 +26,7 @@ int exitStatusOf(const std::string& line) {
 }
 
 TEST(PosixShellRc, QuotedWordsExpandToThemselves) {
-  const std::string texts[] = {"plain", "with space", "it's", "'", "$HOME `x` \"q\" \\", ""};
+  const std::string texts[] = {"plain", "with space", "it's", "'", R"($HOME `x` "q" \)", ""};
   TempDir dir;
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);

@@ -109,12 +109,12 @@ class PtyChild {
   }
   // Input reaches the slave's queue through the kernel's own worker, a moment
   // after write(); this waits until `count` bytes are queued there.
-  void waitUntilQueued(int count) {
+  void waitUntilQueued(int count) const {
     int queued = 0;
     while (ioctl(slave_, FIONREAD, &queued) == 0 && queued < count) sched_yield();
     EXPECT_GE(queued, count);
   }
-  bool waitUntilStopped() {
+  bool waitUntilStopped() const {
     int status = 0;
     while (waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {
     }
@@ -128,14 +128,14 @@ class PtyChild {
     return status;
   }
 
-  void send(std::string_view bytes) {
+  void send(std::string_view bytes) const {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  void resize(unsigned short cols, unsigned short rows) {
+  void resize(unsigned short cols, unsigned short rows) const {
     const winsize size{rows, cols, 0, 0};
     ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH
   }
-  void signal(int signo) { kill(pid_, signo); }
+  void signal(int signo) const { kill(pid_, signo); }
   void closeMaster() {
     if (master_ >= 0) close(master_);
     master_ = -1;

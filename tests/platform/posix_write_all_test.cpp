@@ -85,7 +85,7 @@ bool waitUntil(const std::function<bool()>& done) {
 }
 
 std::atomic<int> gHandled{0};
-void countSignal(int) { gHandled.fetch_add(1); }
+void countSignal(int /*signo*/) { gHandled.fetch_add(1); }
 
 TEST(PosixWriteAll, GoesOnAfterASignalInterruptsTheWrite) {
   Pipe pipe;

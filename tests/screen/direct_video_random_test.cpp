@@ -50,8 +50,12 @@ TEST(DirectVideoRandom, AnyArgumentsStayInsideTheScreenAndTheArea) {
   GuardedScreen g;
   std::array<std::int16_t, 8001 + 64> buffer;
   for (int i = 0; i < 6000; ++i) {
-    const std::int16_t row = args.next(), col = args.next(), rows = args.next(), cols = args.next();
-    const std::int16_t ch = args.next(), attr = args.next();
+    const std::int16_t row = args.next();
+    const std::int16_t col = args.next();
+    const std::int16_t rows = args.next();
+    const std::int16_t cols = args.next();
+    const std::int16_t ch = args.next();
+    const std::int16_t attr = args.next();
     const std::size_t areaSize = args.pick(8002);
     buffer.fill(kAreaGuard);
     for (std::size_t k = 0; k < areaSize; ++k) buffer[k] = static_cast<std::int16_t>(k * 7919 + 13);
@@ -89,8 +93,8 @@ TEST(DirectVideoRandom, AnyArgumentsStayInsideTheScreenAndTheArea) {
     }
     if (op >= 2 && !modelable(rows, cols)) continue;
 
-    const auto lo = static_cast<std::uint8_t>(ch & 0xFF),
-               la = static_cast<std::uint8_t>(attr & 0xFF);
+    const auto lo = static_cast<std::uint8_t>(ch & 0xFF);
+    const auto la = static_cast<std::uint8_t>(attr & 0xFF);
     auto put = [&](long long cell, std::uint8_t c, std::uint8_t a) {
       if (cell < 0 || cell >= kScreenCells) return;
       model.bytes[static_cast<std::size_t>(cell) * 2] = c;
@@ -99,11 +103,11 @@ TEST(DirectVideoRandom, AnyArgumentsStayInsideTheScreenAndTheArea) {
     std::array<std::int16_t, 8001 + 64> modelBuffer = given;
     const auto length = static_cast<long long>(text.size());
     if (op == 0) {
-      for (long long k = 0; k < length; ++k) put((row - 1) * 80 + (col - 1) + k, lo, la);
+      for (long long k = 0; k < length; ++k) put((row - 1LL) * 80 + (col - 1) + k, lo, la);
     } else if (op == 1) {
       const long long sum = col + rows;
       const long long first = (sum >= 0 ? sum / 2 : (sum - 1) / 2) - length / 2;
-      for (long long k = 0; k < length; ++k) put((row - 1) * 80 + (first - 1) + k, lo, la);
+      for (long long k = 0; k < length; ++k) put((row - 1LL) * 80 + (first - 1) + k, lo, la);
     }
     auto cellOp = [&](std::size_t cell, long long word) {
       if (op == 2) model.bytes[cell * 2] = lo;

@@ -29,9 +29,12 @@ TEST(Qsave, PacksTheRectangleRowAfterRowAndWritesNoMore) {
   QSAVE(screen, 2, 5, 3, 4, area);
 
   std::array<std::int16_t, 13> expected;
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c)
-      expected[static_cast<std::size_t>(r * 4 + c)] = cellWord(screen, 2 + r, 5 + c);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      const int i = r * 4 + c;
+      expected[static_cast<std::size_t>(i)] = cellWord(screen, 2 + r, 5 + c);
+    }
+  }
   expected[12] = kUntouched;
   EXPECT_EQ(area, expected);
   EXPECT_EQ(area[0], 201 + 256 * 0x1F);
@@ -66,8 +69,10 @@ TEST(QsaveQrest, RestoreGivesBackTheRectangleAndTouchesNothingOutside) {
     ScreenMemory screen = patternedScreen();
     const ScreenMemory original = screen;
     std::array<std::int16_t, 2000> area{};
-    const auto top = static_cast<std::int16_t>(b.top), left = static_cast<std::int16_t>(b.left);
-    const auto rows = static_cast<std::int16_t>(b.rows), cols = static_cast<std::int16_t>(b.cols);
+    const auto top = static_cast<std::int16_t>(b.top);
+    const auto left = static_cast<std::int16_t>(b.left);
+    const auto rows = static_cast<std::int16_t>(b.rows);
+    const auto cols = static_cast<std::int16_t>(b.cols);
     QSAVE(screen, top, left, rows, cols, area);
     QFILL(screen, 1, 1, 25, 80, 'X', 0x4E);
     const ScreenMemory overwritten = screen;

@@ -29,13 +29,14 @@ char32_t lineDrawingGlyph(char byte) {
 
 AnsiScreen::AnsiScreen() : cells_(static_cast<std::size_t>(kRows * kCols)) {}
 
-const AnsiCell& AnsiScreen::cell(int row, int col) const {
-  return cells_[static_cast<std::size_t>((row - 1) * kCols + (col - 1))];
+std::size_t AnsiScreen::index(int row, int col) {
+  const int i = (row - 1) * kCols + (col - 1);
+  return static_cast<std::size_t>(i);
 }
 
-AnsiCell& AnsiScreen::at(int row, int col) {
-  return cells_[static_cast<std::size_t>((row - 1) * kCols + (col - 1))];
-}
+const AnsiCell& AnsiScreen::cell(int row, int col) const { return cells_[index(row, col)]; }
+
+AnsiCell& AnsiScreen::at(int row, int col) { return cells_[index(row, col)]; }
 
 std::string AnsiScreen::rowText(int row) const {
   std::string text;
@@ -316,8 +317,9 @@ void AnsiScreen::lineFeed() {
 
 // Rows top-bottom move up one; the new bottom row is erased.
 void AnsiScreen::scrollUp(int top, int bottom) {
-  const auto first = cells_.begin() + (top - 1) * kCols;
-  std::rotate(first, first + kCols, cells_.begin() + bottom * kCols);
+  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(top, 1));
+  std::rotate(first, first + kCols,
+              cells_.begin() + static_cast<std::ptrdiff_t>(index(bottom + 1, 1)));
   eraseCells(bottom, 1, kCols);
 }
 

@@ -79,6 +79,7 @@ class AnsiScreen {
   void requireNoPendingWrap(const Csi& csi);
   void fault(std::string what) { faults_.push_back(std::move(what)); }
   AnsiCell& at(int row, int col);
+  static std::size_t index(int row, int col);  // 1-based, row after row
 
   std::vector<AnsiCell> cells_;
   AnsiCell pen_;

@@ -11,10 +11,10 @@ TEST(ByteSpelling, ShowsEscapesControlsAndHighBytes) {
     std::string_view spelt;
   } cases[] = {
       {"plain text", "plain text"},
-      {"\x1b[?2026h", "\\e[?2026h"},
-      {"\r\n\x7f", "\\x0D\\x0A\\x7F"},
-      {"\xe2\x95\x94", "\\xE2\\x95\\x94"},  // bytes, not code points
-      {std::string_view("\0", 1), "\\x00"},
+      {"\x1b[?2026h", R"(\e[?2026h)"},
+      {"\r\n\x7f", R"(\x0D\x0A\x7F)"},
+      {"\xe2\x95\x94", R"(\xE2\x95\x94)"},  // bytes, not code points
+      {std::string_view("\0", 1), R"(\x00)"},
   };
   for (const auto& c : cases) EXPECT_EQ(spelt(c.bytes), c.spelt);
 }

@@ -28,7 +28,8 @@ std::vector<std::string> attributeText(const ScreenMemory& screen, Block block,
 struct Cell {
   int row = 0, col = 0;
   bool operator==(const Cell&) const = default;
-  auto operator<=>(const Cell&) const = default;
+  auto operator<=>(const Cell&) const =
+      default;  // NOLINT(modernize-use-nullptr): a false alarm on = default
 };
 std::ostream& operator<<(std::ostream& out, const Cell& cell);
 

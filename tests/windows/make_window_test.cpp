@@ -104,7 +104,8 @@ TEST(MakeWindow, GrowsFrameByFrameOneSixtiethApartAndRemovesCellForCell) {
     }
 
     const Toolkit& t = f.toolkit;
-    const auto cells = static_cast<std::size_t>(c.saved.rows * c.saved.cols);
+    const int area = c.saved.rows * c.saved.cols;
+    const auto cells = static_cast<std::size_t>(area);
     EXPECT_EQ(std::vector<std::int16_t>(t.SAVEBUFFER.begin(),
                                         t.SAVEBUFFER.begin() + static_cast<long>(cells)),
               wordsOf(picture, c.saved));

@@ -43,7 +43,7 @@ struct Rig {
 
 struct MenuCopy {
   MenuParameters p;
-  explicit MenuCopy(const MenuParameters& m) : p(m) {}
+  explicit MenuCopy(MenuParameters m) : p(std::move(m)) {}
   bool sameExceptChoice(const MenuParameters& m) const {
     return p.MENUCOUNT == m.MENUCOUNT && p.MENUITEM == m.MENUITEM && p.MENUTITLE == m.MENUTITLE &&
            p.MENUROW == m.MENUROW && p.MENUCOL == m.MENUCOL && p.MENUWIDTH == m.MENUWIDTH &&
@@ -105,7 +105,10 @@ void makeWindow(Rig& rig, testing::RandomArguments& args) {
   const float count = t.WINDOWCOUNT;
   const ScreenMemory before = rig.machine.screen();
   const ToolkitTables tables(t);
-  std::int16_t row, col, height, width;
+  std::int16_t row = 0;
+  std::int16_t col = 0;
+  std::int16_t height = 0;
+  std::int16_t width = 0;
   switch (args.pick(3)) {
     case 0:  // small, to stack them deep
       row = args.inRange(1, 20), col = args.inRange(1, 70), height = args.inRange(1, 6),

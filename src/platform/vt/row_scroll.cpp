@@ -58,8 +58,8 @@ int scrolledLines(const ScreenLooks& shown, const ScreenLooks& next, int scrollC
 
 void scrollLooks(ScreenLooks& looks, int lines, CellLook blank) {
   const auto rowCells = static_cast<std::ptrdiff_t>(kScreenCols);
-  const auto begin = looks.begin();
-  const auto end = begin + kScrollingRows * rowCells;
+  CellLook* const begin = looks.data();
+  CellLook* const end = begin + kScrollingRows * rowCells;
   std::copy(begin + lines * rowCells, end, begin);
   std::fill(end - lines * rowCells, end, blank);
 }

@@ -4,8 +4,10 @@ namespace korvat {
 
 std::string modeChange(ModeSet from, ModeSet to) {
   std::string out;
-  for (auto m = kTerminalModes.rbegin(); m != kTerminalModes.rend(); ++m) {
-    if (from.has(m->mode) && !to.has(m->mode)) out += m->reset;
+  // Off in the reverse order of on.
+  for (std::size_t i = kTerminalModes.size(); i > 0; --i) {
+    const TerminalModeBytes& m = kTerminalModes[i - 1];
+    if (from.has(m.mode) && !to.has(m.mode)) out += m.reset;
   }
   for (const auto& m : kTerminalModes) {
     if (!from.has(m.mode) && to.has(m.mode)) out += m.set;

@@ -82,7 +82,7 @@ inline constexpr auto kEmergencyResetBytes = [] {
     for (const char c : s) out[at++] = c;
   };
   put(kInterruptedFrameReset);
-  for (auto m = kTerminalModes.rbegin(); m != kTerminalModes.rend(); ++m) put(m->reset);
+  for (std::size_t i = kTerminalModes.size(); i > 0; --i) put(kTerminalModes[i - 1].reset);
   return out;
 }();
 }  // namespace detail

@@ -45,14 +45,16 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
     env.erase(name);
   }
   std::vector<std::string> text;
+  text.reserve(env.size());
   for (const auto& [name, value] : env) {
-    text.push_back(name + "=" + value);
+    text.emplace_back(name).append("=").append(value);
   }
   return text;
 }
 
 std::vector<char*> pointersTo(std::vector<std::string>& text) {
   std::vector<char*> pointers;
+  pointers.reserve(text.size() + 1);
   for (std::string& item : text) {
     pointers.push_back(item.data());
   }
@@ -121,7 +123,7 @@ void ChildPlan::resetSignals() const noexcept {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-void ChildPlan::fail(int errorPipe, int step) const noexcept {
+void ChildPlan::fail(int errorPipe, int step) noexcept {
   FailureReport report{step, errno};
   ssize_t ignored = ::write(errorPipe, &report, sizeof report);
   static_cast<void>(ignored);

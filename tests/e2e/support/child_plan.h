@@ -31,7 +31,7 @@ class ChildPlan {
   static std::string describeFailure(const char* report, std::size_t size);
 
  private:
-  [[noreturn]] void fail(int errorPipe, int step) const noexcept;
+  [[noreturn]] static void fail(int errorPipe, int step) noexcept;
   void resetSignals() const noexcept;
 
   std::vector<std::string> argvText_;

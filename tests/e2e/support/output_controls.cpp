@@ -1,5 +1,6 @@
 #include "support/output_controls.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iomanip>
@@ -40,20 +41,14 @@ bool knownCsi(std::string_view params, char final) {
   if (final == 'h' || final == 'l') {
     if (params.empty() || params.front() != '?') return false;
     params.remove_prefix(1);
-    for (std::string_view mode : kPrivateModes) {
-      if (params == mode) return true;
-    }
-    return false;
+    return std::ranges::find(kPrivateModes, params) != kPrivateModes.end();
   }
   // The one scroll region the presenter uses, rows 1-24, and its reset.
   if (final == 'r') return params.empty() || params == "1;24";
   // The keyboard protocol: the query, the push of flag 1 and the pop.
   if (final == 'u') return params == "?" || params == ">1" || params == "<";
   if (kPlainFinals.find(final) == std::string_view::npos) return false;
-  for (char c : params) {
-    if (!isDigit(c) && c != ';') return false;
-  }
-  return true;
+  return std::ranges::all_of(params, [](char c) { return isDigit(c) || c == ';'; });
 }
 
 // The length of the CSI at `at`, or none when it is not one of the presenter's.

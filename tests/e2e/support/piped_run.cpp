@@ -34,12 +34,14 @@ std::vector<std::string> environment(const PipedRun& run) {
   std::map<std::string, std::string> env = {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}};
   for (const auto& [name, value] : run.env) env[name] = value;
   std::vector<std::string> text;
-  for (const auto& [name, value] : env) text.push_back(name + "=" + value);
+  text.reserve(env.size());
+  for (const auto& [name, value] : env) text.emplace_back(name).append("=").append(value);
   return text;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& words) {
   std::vector<char*> p;
+  p.reserve(words.size() + 1);
   for (std::string& w : words) p.push_back(w.data());
   p.push_back(nullptr);
   return p;
@@ -101,7 +103,9 @@ bool exchange(const PipedRun& run, UniqueFd& in, UniqueFd& out, UniqueFd& err,
 PipedResult runPiped(const PipedRun& run) {
   // A write to a program that stopped reading must fail, not end the test.
   signal(SIGPIPE, SIG_IGN);
-  Pipe in, out, err;
+  Pipe in;
+  Pipe out;
+  Pipe err;
   UniqueFd stdinFile;
   if (!run.stdinFile.empty()) {
     stdinFile.reset(open(run.stdinFile.c_str(), O_RDONLY | O_CLOEXEC));

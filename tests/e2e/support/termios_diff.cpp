@@ -77,8 +77,8 @@ void diffFlags(std::vector<std::string>& out, const char* field, tcflag_t before
   text << field;
   tcflag_t unnamed = before ^ after;
   for (const NamedFlag& flag : names) {
-    if ((before ^ after) & flag.bit) {
-      text << ' ' << ((after & flag.bit) ? '+' : '-') << flag.name;
+    if (((before ^ after) & flag.bit) != 0) {
+      text << ' ' << ((after & flag.bit) != 0 ? '+' : '-') << flag.name;
       unnamed &= ~flag.bit;
     }
   }

@@ -13,7 +13,11 @@
 namespace korvat {
 namespace {
 
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1));
+// What iconv_open() gives back on failure: (iconv_t) -1.
+iconv_t noConverter() {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the interface's own value
+  return reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1));
+}
 
 // The C library's converters are the outside witness here: runs `input`
 // through `cd` and reads the result as UTF-32LE.
@@ -41,7 +45,7 @@ class Converter {
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
-  bool ok() const { return cd_ != kNoConverter; }
+  bool ok() const { return cd_ != noConverter(); }
   std::optional<std::u32string> operator()(std::string input) const {
     return convertToUtf32(cd_, std::move(input));
   }

@@ -159,7 +159,8 @@ const std::vector<Form> kForms = {
 // Shift (2) to Ctrl+Alt+Shift (8), placed as xterm places it.
 std::string withModifier(const std::string& bytes, int mod) {
   std::string m = std::to_string(mod);
-  std::string head = bytes.substr(0, bytes.size() - 1), final = bytes.substr(bytes.size() - 1);
+  const std::string head = bytes.substr(0, bytes.size() - 1);
+  const std::string final = bytes.substr(bytes.size() - 1);
   if (bytes[1] == 'O') return head + m + final;
   if (final == "~") return head + ";" + m + final;
   return head + "1;" + m + final;
@@ -502,7 +503,7 @@ std::string randomBytes(std::mt19937& rng, std::size_t n) {
       "\x1b\x1b\x1b[[O;;1234567~ABPRM<mq]\\\x07\xc3\xa9\xe2\x94\xf0\x9f\r\n";
   std::string s(n, '\0');
   for (char& c : s) {
-    c = rng() % 2 ? kPieces[rng() % kPieces.size()] : static_cast<char>(rng() % 256);
+    c = rng() % 2 != 0 ? kPieces[rng() % kPieces.size()] : static_cast<char>(rng() % 256);
   }
   return s;
 }

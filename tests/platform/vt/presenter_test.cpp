@@ -566,7 +566,7 @@ TEST(Presenter, BlankRunsAreErasedRatherThanWritten) {
   const std::vector<Case> cases = {
       {"a run in the middle of a row", text, rowCleared, 30},
       {"the rest of a row", text, tailCleared, 30},
-      {"a window's area", text, windowClosed, 11 * 20},
+      {"a window's area", text, windowClosed, std::size_t{11} * 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
