@@ -47,9 +47,15 @@ class Words {
 };
 
 // Applies one option; true when the command line is decided by it.
-bool apply(const OptionSpec& spec, [[maybe_unused]] std::optional<std::string_view> value,
-           CommandLine& line) {
+bool apply(const OptionSpec& spec, std::optional<std::string_view> value, CommandLine& line) {
   switch (spec.name) {
+    case OptionName::Batch:
+      line.batch = true;
+      line.batchFile = value ? std::string(*value) : "-";
+      return false;
+    case OptionName::Check:
+      line.check = true;
+      return false;
     case OptionName::Help:
       line.action = CommandLine::Action::Help;
       return true;

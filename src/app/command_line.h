@@ -10,7 +10,7 @@ namespace korvat {
 
 inline constexpr const char* kVersionLine = "korvat 1.0";
 
-enum class OptionName { Help, Version };
+enum class OptionName { Batch, Check, Help, Version };
 
 // One option as the user types it and as --help shows it.
 struct OptionSpec {
@@ -24,6 +24,14 @@ struct OptionSpec {
 
 // Summaries may run over lines ("\n"); --help indents each.
 inline constexpr OptionSpec kOptionTable[] = {
+    {OptionName::Batch, 'b', "batch", "FILE",
+     "run without a terminal: the answers one a line, five an entry, from FILE\n"
+     "(- or none: standard input); the results on standard output",
+     "korvat --batch answers.txt"},
+    {OptionName::Check, 'c', "check", "",
+     "after each result, the exact T from Student's t distribution and whether\n"
+     "the two rows come from one column of a t table",
+     "korvat --check --batch answers.txt"},
     {OptionName::Help, 'h', "help", "", "show this text and end", "korvat --help"},
     {OptionName::Version, 'V', "version", "", "show the version and end", "korvat --version"},
 };
@@ -31,6 +39,9 @@ inline constexpr OptionSpec kOptionTable[] = {
 struct CommandLine {
   enum class Action { Run, Help, Version, Refuse };
   Action action = Action::Run;
+  bool batch = false;
+  std::string batchFile = "-";
+  bool check = false;
   std::string complaint;  // Refuse: the line for standard error
 };
 

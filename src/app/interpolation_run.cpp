@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "app/console_face.h"
+#include "app/t_check.h"
 #include "app/tvalue.h"
 #include "console/print_using.h"
 #include "console/read_number.h"
@@ -22,15 +24,19 @@ constexpr int kCloseAtEnd = 1260;
 
 }  // namespace
 
-void InterpolationRun::operator()() {
-  console_.openOutput(kReportFileNumber, kReportFile, at::kOpenReport);
-  console_.filePrint(kReportFileNumber, kColumnHeader, at::kWriteHeader);
+RunEnd InterpolationRun::operator()() {
+  files_.openOutput(kReportFileNumber, kReportFile, at::kOpenReport);
+  files_.print(kReportFileNumber, kColumnHeader, at::kWriteHeader);
+  face_.reportStarted(kColumnHeader);
   v_.ENTRYNUMBER = 1;
   while (v_.ENTRYNUMBER <= kEntriesPerRun) {
     switch (entry()) {
       case EntryEnd::Exit:
-        endEarly();
-        return;
+        return endEarly(RunEnd::Early);
+      case EntryEnd::InputEnded:
+        return endEarly(RunEnd::InputEnded);
+      case EntryEnd::InputEndedInEntry:
+        return endEarly(RunEnd::InputEndedInEntry);
       case EntryEnd::Next:
         v_.ENTRYNUMBER = v_.ENTRYNUMBER + 1;
         break;
@@ -38,89 +44,75 @@ void InterpolationRun::operator()() {
         break;
     }
   }
-  endAfterLastEntry();
+  files_.close(kReportFileNumber, at::kCloseAtEnd);
+  face_.endAfterLastEntry();
+  return RunEnd::AfterLastEntry;
 }
 
 InterpolationRun::EntryEnd InterpolationRun::entry() {
-  showEntryScreen();
-  v_.LOWERDF = askNumber("ENTER LOWER DF NUMBER");
+  face_.startEntry();
+  const std::optional<float> lowerDf = askNumber("ENTER LOWER DF NUMBER");
+  if (!lowerDf) return EntryEnd::InputEnded;
+  v_.LOWERDF = *lowerDf;
   if (v_.LOWERDF == 0) return EntryEnd::Exit;
-  v_.UPPERDF = askNumber("ENTER UPPER DF NUMBER");
-  v_.LOWERT = askNumber("ENTER LOWER T VALUE");
-  v_.UPPERT = askNumber("ENTER UPPER T VALUE");
-  v_.DESIREDDF = askNumber("ENTER DF FOR DESIRED T");
+  std::string lowerT, upperT;
+  const std::optional<float> upperDf = askNumber("ENTER UPPER DF NUMBER");
+  if (!upperDf) return EntryEnd::InputEndedInEntry;
+  v_.UPPERDF = *upperDf;
+  const std::optional<float> lowerTValue = askNumber("ENTER LOWER T VALUE", &lowerT);
+  if (!lowerTValue) return EntryEnd::InputEndedInEntry;
+  v_.LOWERT = *lowerTValue;
+  const std::optional<float> upperTValue = askNumber("ENTER UPPER T VALUE", &upperT);
+  if (!upperTValue) return EntryEnd::InputEndedInEntry;
+  v_.UPPERT = *upperTValue;
+  const std::optional<float> desiredDf = askNumber("ENTER DF FOR DESIRED T");
+  if (!desiredDf) return EntryEnd::InputEndedInEntry;
+  v_.DESIREDDF = *desiredDf;
+  return finishEntry(lowerT, upperT);
+}
+
+InterpolationRun::EntryEnd InterpolationRun::finishEntry(const std::string& lowerT,
+                                                         const std::string& upperT) {
   switch (computeTValue(v_)) {
     case TValueOutcome::DivisionByZero:
-      showFailure("CANNOT INTERPOLATE: LOWER DF EQUALS UPPER DF");
+      face_.refuseEntry("CANNOT INTERPOLATE: LOWER DF EQUALS UPPER DF");
       return EntryEnd::Again;
     case TValueOutcome::Overflow:
-      showFailure("RESULT OUT OF RANGE");
+      face_.refuseEntry("RESULT OUT OF RANGE");
       return EntryEnd::Again;
     case TValueOutcome::Ok:
       break;
   }
-  showResult();
+  const std::array<float, 2> values{v_.DESIREDDF, v_.TVALUE};
+  const std::string line = printUsing(kResultTemplate, values);
+  files_.print(kReportFileNumber, line, at::kWriteEntry);
+  const std::string check = check_ ? checkText(checkEntry(v_, lowerT, upperT)) : std::string();
+  face_.showResult(kColumnHeader, line, check);
   return EntryEnd::Next;
 }
 
-void InterpolationRun::showEntryScreen() {
-  console_.clearScreen();
-  console_.locate(5, 15);
-  console_.print({"Upper DF", "\t", "\t", "Upper T"});
-  console_.locate(6, 15);
-  console_.print({"Desired DF", "\t", "T_val"});
-  console_.locate(7, 15);
-  console_.print({"Lower DF", "\t", "\t", "Lower T"});
-  console_.locate(25, 15);
-  console_.print("ENTER A 0 FOR LOWER DF NUMBER TO EXIT!");
-}
-
-float InterpolationRun::askNumber(const char* prompt) {
+std::optional<float> InterpolationRun::askNumber(const char* prompt, std::string* typed) {
   // A number beyond single precision is asked for again rather than ending the program.
   for (;;) {
-    const std::string line = console_.inputLine(prompt);
-    if (const std::optional<float> value = storeSingle(readTypedNumber(line))) return *value;
-    console_.print("NUMBER OUT OF RANGE");
+    const std::optional<std::string> line = face_.answer(prompt);
+    if (!line) return std::nullopt;
+    if (const std::optional<float> value = storeSingle(readTypedNumber(*line))) {
+      if (typed != nullptr) *typed = *line;
+      return *value;
+    }
+    face_.refuseNumber("NUMBER OUT OF RANGE");
   }
 }
 
-void InterpolationRun::showResult() {
-  const std::array<float, 2> values{v_.DESIREDDF, v_.TVALUE};
-  const std::string line = printUsing(kResultTemplate, values);
-  console_.filePrint(kReportFileNumber, line, at::kWriteEntry);
-  console_.print(kColumnHeader);
-  console_.print(line);
-  console_.print(kStrikeAnyKey);
-  waitKey();
+RunEnd InterpolationRun::endEarly(RunEnd how) {
+  files_.close(kReportFileNumber, at::kCloseEarly);
+  if (how == RunEnd::Early) face_.endEarly();
+  return how;
 }
 
-void InterpolationRun::showFailure(const char* message) {
-  console_.print(message);
-  console_.print(kStrikeAnyKey);
-  waitKey();
-}
-
-void InterpolationRun::waitKey() {
-  while (console_.inkey().empty()) {
-  }
-}
-
-void InterpolationRun::endEarly() {
-  console_.closeFile(kReportFileNumber, at::kCloseEarly);
-  console_.clearScreen();
-  console_.locate(13, 15);
-  console_.print("DATA WRITTEN TO [INT_DATA]");
-  console_.sleep(4);
-}
-
-void InterpolationRun::endAfterLastEntry() {
-  console_.closeFile(kReportFileNumber, at::kCloseAtEnd);
-  console_.clearScreen();
-  console_.locate(13, 15);
-  console_.print("THE DATA FROM THIS SERIES OF INTERPOLATIONS WRITTEN TO [INT_DATA]");
-  console_.locate(24, 15);
-  console_.print(kStrikeAnyKey);
-  waitKey();
+void runOnConsole(Console& console, InterpolationData& data, bool check) {
+  ConsoleFace face(console);
+  InterpolationRun(face, console.files(), data, check)();
 }
 
 }  // namespace korvat

@@ -16,7 +16,8 @@ inline constexpr const char* PRINTCOMMAND = "lp INT_DATA";
 
 class KorvatApp {
  public:
-  explicit KorvatApp(Console& console) : console_(console) {}
+  // With `check`, the interpolation run shows the exact T beside each result.
+  explicit KorvatApp(Console& console, bool check = false) : console_(console), check_(check) {}
 
   // Runs until Exit program; a run-time error ends it with the report.
   void run();
@@ -43,6 +44,7 @@ class KorvatApp {
   Console& console_;
   std::unique_ptr<Toolkit> toolkit_;
   InterpolationData data_;
+  bool check_;
 };
 
 }  // namespace korvat

@@ -3,20 +3,37 @@
 #include <string_view>
 #include <vector>
 
+#include "app/batch_run.h"
 #include "app/command_line.h"
 #include "app/korvat_app.h"
 #include "console/console.h"
+#include "platform/posix/posix_files.h"
 #include "platform/posix/posix_session.h"
 #include "platform/posix/posix_streams.h"
 
 namespace {
 
-int runFullScreen() {
-  return korvat::runOnTerminal([](korvat::Machine& machine) {
+int runFullScreen(bool check) {
+  return korvat::runOnTerminal([check](korvat::Machine& machine) {
     korvat::Console console(machine);
-    korvat::KorvatApp app(console);
+    korvat::KorvatApp app(console, check);
     app.run();
   });
+}
+
+// No terminal is set up, not even looked at.
+int runBatch(const korvat::CommandLine& line) {
+  const std::string name = line.batchFile == "-" ? "standard input" : line.batchFile;
+  std::string why;
+  const auto input = korvat::FdSource::open(line.batchFile, why);
+  if (!input) {
+    korvat::standardError().write("korvat: cannot read " + name + ": " + why + "\n");
+    return 1;
+  }
+  korvat::PosixFileSystem files;
+  const korvat::BatchStreams streams{*input, name, korvat::standardOutput(),
+                                     korvat::standardError()};
+  return korvat::runBatch(streams, files, line.check);
 }
 
 }  // namespace
@@ -35,5 +52,5 @@ int main(int argc, char** argv) {
     case korvat::CommandLine::Action::Run:
       break;
   }
-  return runFullScreen();
+  return line.batch ? runBatch(line) : runFullScreen(line.check);
 }

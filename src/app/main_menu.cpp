@@ -45,7 +45,7 @@ void KorvatApp::carryOut(int choice) {
   (this->*items[static_cast<std::size_t>(choice - 1)].action)();
 }
 
-void KorvatApp::inputData() { InterpolationRun(console_, data_)(); }
+void KorvatApp::inputData() { runOnConsole(console_, data_, check_); }
 
 void KorvatApp::shellToDos() {
   console_.clearScreen();

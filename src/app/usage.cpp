@@ -5,7 +5,7 @@ namespace korvat {
 namespace {
 
 constexpr std::string_view kAbout =
-    "Usage: korvat\n"
+    "Usage: korvat [--check] [--batch [FILE]]\n"
     "       korvat --help | --version\n"
     "\n"
     "KORVAT reads two neighbouring rows of a printed t table (a DF and its T value\n"

@@ -6,12 +6,11 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/file_table.h"
 #include "console/runtime_error.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -24,7 +23,7 @@ inline constexpr int kScrollRows = 24;
 
 class Console {
  public:
-  explicit Console(Machine& machine) : machine_(machine) {}
+  explicit Console(Machine& machine) : machine_(machine), files_(machine.files()) {}
 
   Machine& machine() { return machine_; }
 
@@ -51,11 +50,8 @@ class Console {
   std::optional<Key> readKeyOrMouse();  // the next key or mouse event, if any
   void sleep(double seconds);
 
-  // --- files ---
-  void openOutput(int fileNumber, const std::string& name, int location);
-  void filePrint(int fileNumber, std::string_view text, int location);  // adds CR LF
-  void closeFile(int fileNumber, int location);
-  void closeAll();
+  // --- files by number ---
+  FileTable& files() { return files_; }
 
   // --- commands and the end ---
   // Empty text: the interactive interpreter. Returns its exit status.
@@ -77,7 +73,7 @@ class Console {
   int col_ = 1;  // 81: the row is full and the next character wraps
   int foreground_ = 7;
   int background_ = 0;
-  std::map<int, std::unique_ptr<OutputFile>> files_;
+  FileTable files_;
   std::string lastLine_;  // the text of the last line printed
   std::string currentLine_;
   // For the line input: where each echoed character went, and the scroll count then.

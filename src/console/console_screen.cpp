@@ -103,7 +103,7 @@ void Console::writeItem(std::string_view item) {
 void Console::checkBreak() {
   // Ctrl+Break ends the program at the next print, without a message.
   if (machine_.takeBreak()) {
-    closeAll();
+    files_.closeAll();
     throw ProgramEnd{kBreakStatus, ""};
   }
 }

@@ -6,7 +6,7 @@
 namespace korvat {
 
 void Console::endProgram(int status) {
-  closeAll();
+  files_.closeAll();
   throw ProgramEnd{status, lastLine_};
 }
 

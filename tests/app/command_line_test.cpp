@@ -68,6 +68,48 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(lineCase.param.name);
     });
 
+struct RunCase {
+  const char* name;
+  std::vector<std::string_view> args;
+  bool batch;
+  std::string batchFile;
+  bool check;
+};
+
+class RunOptions : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RunOptions, AreRead) {
+  const RunCase& c = GetParam();
+  const CommandLine line = parseCommandLine(c.args);
+  ASSERT_EQ(line.action, Action::Run) << line.complaint;
+  EXPECT_EQ(line.batch, c.batch);
+  EXPECT_EQ(line.batchFile, c.batchFile);
+  EXPECT_EQ(line.check, c.check);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, RunOptions,
+    ::testing::Values(RunCase{"batch_file", {"--batch", "answers.txt"}, true, "answers.txt", false},
+                      RunCase{"batch_alone", {"--batch"}, true, "-", false},
+                      RunCase{"batch_dash", {"-b", "-"}, true, "-", false},
+                      RunCase{"batch_equals", {"--batch=a b"}, true, "a b", false},
+                      RunCase{"batch_equals_empty", {"--batch="}, true, "", false},
+                      RunCase{"batch_then_check", {"--batch", "--check"}, true, "-", true},
+                      RunCase{"check_then_batch", {"-c", "-b", "in"}, true, "in", true},
+                      RunCase{"bundled", {"-cb", "in"}, true, "in", true},
+                      RunCase{"bundled_batch_first", {"-bc"}, true, "-", true},
+                      RunCase{"check_alone", {"--check"}, false, "-", true},
+                      RunCase{"last_batch_wins", {"-b", "a", "-b", "b"}, true, "b", false}),
+    [](const ::testing::TestParamInfo<RunCase>& runCase) {
+      return std::string(runCase.param.name);
+    });
+
+TEST(CommandLine, ASecondFileIsAStrayArgument) {
+  const CommandLine line = parseCommandLine(std::vector<std::string_view>{"-b", "a", "b"});
+  EXPECT_EQ(line.action, Action::Refuse);
+  EXPECT_EQ(line.complaint, "korvat: unexpected argument 'b'; see 'korvat --help'");
+}
+
 TEST(Usage, NamesEveryOptionWithAnExampleAndFitsTheScreen) {
   const std::string text = usageText();
   for (const OptionSpec& spec : kOptionTable) {

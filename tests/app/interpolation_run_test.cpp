@@ -21,8 +21,8 @@ struct RunFixture : MachineFixture {
     console.clearScreen();
   }
   // Runs until the script is used up (a key wait with nothing left to type).
-  void runUntilIdle() { EXPECT_THROW(InterpolationRun(console, data)(), ScriptExhausted); }
-  void run() { InterpolationRun(console, data)(); }
+  void runUntilIdle() { EXPECT_THROW(runOnConsole(console, data), ScriptExhausted); }
+  void run() { runOnConsole(console, data); }
   std::string report() { return files.contents["INT_DATA"]; }
 };
 
@@ -189,6 +189,38 @@ TEST(InterpolationRun, ReportFileFailureIsARunTimeError) {
       EXPECT_EQ(f.report(), "   DF        T_VAL\r\n");
     }
   }
+}
+
+TEST(InterpolationRun, CheckStandsInTheBlankRowUntilTheNextEntry) {
+  RunFixture f;
+  f.terminal.type(kTypical);
+  EXPECT_THROW(runOnConsole(f.console, f.data, true), ScriptExhausted);
+  const std::string check = "EXACT T 2.0595 AT TAIL 0.025 (TWO TAILS 0.05); LINE - EXACT = +0.0045";
+  EXPECT_EQ(f.rowTrimmed(24), check);
+  for (int col = 1; col <= kScreenCols; ++col) ASSERT_EQ(f.screen().attr(24, col), 0x70) << col;
+  EXPECT_EQ(f.rowTrimmed(22), "  25.000       2.064");
+  EXPECT_EQ(f.rowTrimmed(23), "STRIKE ANY KEY TO CONTINUE...");
+  EXPECT_EQ(f.rowTrimmed(25), kHint);
+  EXPECT_EQ(f.report(), "   DF        T_VAL\r\n  25.000       2.064\r\n");
+  // The key: the next entry's screen, without it.
+  f.terminal.type("k");
+  EXPECT_THROW(runOnConsole(f.console, f.data, true), ScriptExhausted);
+  for (int r = 1; r <= 23; ++r) EXPECT_EQ(f.rowTrimmed(r).find("EXACT"), std::string::npos) << r;
+}
+
+TEST(InterpolationRun, CheckLeavesTheScreenAboveAndTheReportAsTheyAre) {
+  RunFixture plain, checked;
+  plain.terminal.type(kTypical);
+  checked.terminal.type(kTypical);
+  EXPECT_THROW(runOnConsole(plain.console, plain.data), ScriptExhausted);
+  EXPECT_THROW(runOnConsole(checked.console, checked.data, true), ScriptExhausted);
+  for (int r = 1; r <= 25; ++r) {
+    if (r != 24) {
+      EXPECT_EQ(plain.row(r), checked.row(r)) << "row " << r;
+    }
+  }
+  EXPECT_EQ(plain.row(24), std::string(kScreenCols, ' '));
+  EXPECT_EQ(plain.report(), checked.report());
 }
 
 }  // namespace

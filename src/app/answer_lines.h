@@ -1,0 +1,39 @@
+#pragma once
+// The answers of a run without a terminal: the input split into lines, each
+// kept as a prompt would keep what is typed.
+
+#include <optional>
+#include <string>
+
+#include "platform/byte_streams.h"
+
+namespace korvat {
+
+class AnswerLines {
+ public:
+  explicit AnswerLines(ByteSource& source) : source_(source) {}
+
+  // The next line, ended by LF or CR LF (or by the end of the input), its first
+  // 255 characters kept; nullopt when the input has ended or failed.
+  std::optional<std::string> next();
+  // The number of the last line given, from 1.
+  int lineNumber() const { return lineNumber_; }
+  // Whether more input is there already; never waits for it.
+  bool more();
+
+  bool failed() const { return failed_; }
+  std::string failure() const { return source_.failure(); }
+
+ private:
+  bool fill();
+  std::string finish(std::string& line, bool endedByLf);
+
+  ByteSource& source_;
+  std::string buffer_;
+  std::size_t taken_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+  int lineNumber_ = 0;
+};
+
+}  // namespace korvat

@@ -1,0 +1,25 @@
+#include "app/batch_face.h"
+
+#include <string>
+
+namespace korvat {
+
+void BatchFace::reportStarted(std::string_view header) { say(header); }
+
+std::optional<std::string> BatchFace::answer(std::string_view) { return lines_.next(); }
+
+void BatchFace::showResult(std::string_view, std::string_view line, std::string_view check) {
+  say(line);
+  if (!check.empty()) say(check);
+}
+
+void BatchFace::refuse(std::string_view message) {
+  err_.write("korvat: line " + std::to_string(lines_.lineNumber()) + ": " + std::string(message) +
+             "\n");
+}
+
+void BatchFace::say(std::string_view line) {
+  if (!out_.write(std::string(line) + "\n")) outputFailed_ = true;
+}
+
+}  // namespace korvat

@@ -1,0 +1,61 @@
+#include "app/batch_run.h"
+
+#include "app/batch_face.h"
+#include "app/interpolation_run.h"
+#include "console/file_table.h"
+#include "console/runtime_error.h"
+
+namespace korvat {
+namespace {
+
+void say(ByteSink& err, const std::string& line) { err.write("korvat: " + line + "\n"); }
+
+// The status once the run is over, with what standard error must hear of it.
+int afterRun(RunEnd end, const BatchStreams& s, AnswerLines& lines, const InterpolationData& v) {
+  if (lines.failed()) {
+    say(s.err, "cannot read " + s.inputName + ": " + lines.failure());
+    return 1;
+  }
+  switch (end) {
+    case RunEnd::InputEndedInEntry:
+      say(s.err, "line " + std::to_string(lines.lineNumber()) +
+                     ": the input ends in the middle of entry " +
+                     std::to_string(static_cast<int>(v.ENTRYNUMBER)));
+      return 1;
+    case RunEnd::Early:
+    case RunEnd::AfterLastEntry:
+      if (lines.more())
+        say(s.err, "line " + std::to_string(lines.lineNumber() + 1) +
+                       ": the run has ended; the rest of the input is ignored");
+      return 0;
+    case RunEnd::InputEnded:
+      return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runBatch(const BatchStreams& streams, FileSystem& files, bool check) {
+  AnswerLines lines(streams.input);
+  BatchFace face(lines, streams.out, streams.err);
+  FileTable table(files);
+  InterpolationData data;
+  RunEnd end;
+  try {
+    end = InterpolationRun(face, table, data, check)();
+  } catch (const RuntimeError& e) {
+    table.closeAll();
+    streams.err.write("Error " + std::to_string(e.number) +
+                      " at pgm-ctr: " + std::to_string(e.location) + "\n");
+    return e.number;
+  }
+  int status = afterRun(end, streams, lines, data);
+  if (face.outputFailed() && status == 0) {
+    say(streams.err, "cannot write the results to standard output");
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace korvat

@@ -1,0 +1,31 @@
+#pragma once
+// The side of an interpolation run that the user meets: where its answers come
+// from and where what it says goes. The run's screens on the console are one
+// face, plain lines without a terminal the other.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvat {
+
+class RunFace {
+ public:
+  virtual ~RunFace() = default;
+
+  virtual void reportStarted(std::string_view header) = 0;
+  virtual void startEntry() = 0;
+  // The line typed at the prompt; nullopt when no more answers will come.
+  virtual std::optional<std::string> answer(std::string_view prompt) = 0;
+  // A typed number refused; the same prompt follows.
+  virtual void refuseNumber(std::string_view message) = 0;
+  // The entry's result, and what --check says of it (empty without).
+  virtual void showResult(std::string_view header, std::string_view line,
+                          std::string_view check) = 0;
+  // The entry refused; it is asked for again.
+  virtual void refuseEntry(std::string_view message) = 0;
+  virtual void endEarly() = 0;
+  virtual void endAfterLastEntry() = 0;
+};
+
+}  // namespace korvat

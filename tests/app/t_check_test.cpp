@@ -1,0 +1,139 @@
+// The exact T beside the line, and the catch of rows that do not belong together.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "app/interpolation_data.h"
+#include "app/t_check.h"
+#include "app/tvalue.h"
+#include "app/typed_rounding.h"
+
+namespace korvat {
+namespace {
+
+struct Quantile {
+  const char* name;
+  double df;
+  double oneTail;
+  double t;  // as printed in t tables, to 4 decimals
+};
+
+void PrintTo(const Quantile& q, std::ostream* os) { *os << q.name; }
+
+class PublishedQuantiles : public ::testing::TestWithParam<Quantile> {};
+
+TEST_P(PublishedQuantiles, AreMetBothWays) {
+  const Quantile& q = GetParam();
+  EXPECT_NEAR(tForUpperTail(q.df, q.oneTail), q.t, 0.00005);
+  EXPECT_NEAR(upperTailArea(q.df, q.t), q.oneTail, q.oneTail * 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, PublishedQuantiles,
+                         ::testing::Values(Quantile{"Df25Tail025", 25, 0.025, 2.0595},
+                                           Quantile{"Df1Tail05", 1, 0.05, 6.3138},
+                                           Quantile{"Df2Tail25", 2, 0.25, 0.8165},
+                                           Quantile{"Df5Tail005", 5, 0.005, 4.0321},
+                                           Quantile{"Df10Tail005", 10, 0.005, 3.1693},
+                                           Quantile{"Df30Tail0005", 30, 0.0005, 3.6460},
+                                           Quantile{"Df120Tail01", 120, 0.01, 2.3578}),
+                         [](const ::testing::TestParamInfo<Quantile>& q) {
+                           return std::string(q.param.name);
+                         });
+
+// The tail of Student's t by Simpson's rule over its density: a reference that
+// shares nothing with the library, for a DF that no printed table has.
+double simpsonTail(double df, double t) {
+  const double c =
+      std::exp(std::lgamma((df + 1) / 2) - std::lgamma(df / 2)) / std::sqrt(df * std::numbers::pi);
+  auto density = [&](double x) { return c * std::pow(1 + x * x / df, -(df + 1) / 2); };
+  // [0, t] and the rest of the upper half (0.5 in all); n even.
+  const int n = 20000;
+  const double h = t / n;
+  double sum = density(0) + density(t);
+  for (int i = 1; i < n; ++i) sum += (i % 2 == 1 ? 4 : 2) * density(i * h);
+  return 0.5 - sum * h / 3;
+}
+
+TEST(TDistribution, RealDfAgreesWithIntegratingTheDensity) {
+  const double t = tForUpperTail(7.5, 0.005);
+  EXPECT_NEAR(t, 3.4214, 0.00005);  // between 3.4995 (DF 7) and 3.3554 (DF 8)
+  EXPECT_NEAR(simpsonTail(7.5, t), 0.005, 1e-9);
+  EXPECT_NEAR(upperTailArea(0.5, 2.0), simpsonTail(0.5, 2.0), 1e-7);
+}
+
+struct HalfUnitCase {
+  const char* typed;
+  double halfUnit;
+};
+
+TEST(TypedHalfUnit, IsHalfTheLastTypedPlace) {
+  const HalfUnitCase cases[] = {{"2.086", 0.0005},  {"2.1", 0.05},      {"2", 0.5},
+                                {" -2.50", 0.005},  {"&H2", 0.5},       {"2086E-3", 0.0005},
+                                {"2.086D1", 0.005}, {"2.086e", 0.0005}, {"12abc", 0.5},
+                                {".5", 0.05},       {"", 0.5}};
+  for (const HalfUnitCase& c : cases)
+    EXPECT_DOUBLE_EQ(typedHalfUnit(c.typed), c.halfUnit) << "'" << c.typed << "'";
+}
+
+// An entry as typed, computed as the run computes it.
+struct Entry {
+  const char* name;
+  float lowerDf, upperDf;
+  const char* lowerT;
+  const char* upperT;
+  float desiredDf;
+  std::string text;  // what --check says
+};
+
+void PrintTo(const Entry& e, std::ostream* os) { *os << e.name; }
+
+class CheckedEntries : public ::testing::TestWithParam<Entry> {};
+
+TEST_P(CheckedEntries, SayWhatTheRowsAdmit) {
+  const Entry& e = GetParam();
+  InterpolationData v;
+  v.LOWERDF = e.lowerDf;
+  v.UPPERDF = e.upperDf;
+  v.LOWERT = std::stof(e.lowerT);
+  v.UPPERT = std::stof(e.upperT);
+  v.DESIREDDF = e.desiredDf;
+  ASSERT_EQ(computeTValue(v), TValueOutcome::Ok);
+  EXPECT_EQ(checkText(checkEntry(v, e.lowerT, e.upperT)), e.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CheckedEntries,
+    ::testing::Values(
+        Entry{"OneColumn", 20, 30, "2.086", "2.042", 25,
+              "EXACT T 2.0595 AT TAIL 0.025 (TWO TAILS 0.05); LINE - EXACT = +0.0045"},
+        Entry{"OneColumnFarApart", 5, 10, "4.032", "3.169", 7.5,
+              "EXACT T 3.4214 AT TAIL 0.005 (TWO TAILS 0.01); LINE - EXACT = +0.1791"},
+        Entry{"UpperRowFirst", 30, 20, "2.042", "2.086", 25,
+              "EXACT T 2.0595 AT TAIL 0.025 (TWO TAILS 0.05); LINE - EXACT = +0.0045"},
+        Entry{"WidestColumn", 1, 2, "1.000", "0.816", 1.5,
+              "EXACT T 0.8726 AT TAIL 0.25 (TWO TAILS 0.5); LINE - EXACT = +0.0354"},
+        Entry{"Extrapolated", 20, 30, "2.086", "2.042", 40,
+              "EXACT T 2.0211 AT TAIL 0.025 (TWO TAILS 0.05); LINE - EXACT = -0.0231"},
+        // DF 20 at 0.03 is 1.99371, DF 30 at 0.03 is 1.95465: no printed column.
+        Entry{"ColumnOfItsOwn", 20, 30, "1.994", "1.955", 25,
+              "EXACT T 1.9704 AT TAIL 0.02998 (TWO TAILS 0.05996); LINE - EXACT = +0.0041"},
+        Entry{"TwoColumns", 20, 30, "2.086", "2.457", 25,
+              "WARNING: ROWS NOT FROM ONE COLUMN OF A T TABLE (TAILS 0.025 AND 0.01001)"},
+        Entry{"Typo", 20, 30, "2.086", "2.024", 25,
+              "WARNING: ROWS NOT FROM ONE COLUMN OF A T TABLE (TAILS 0.025 AND 0.02598)"},
+        // Two decimals explain more: 2.09 and 2.04 both admit 0.025.
+        Entry{"CoarseRowsAgree", 20, 30, "2.09", "2.04", 25,
+              "EXACT T 2.0595 AT TAIL 0.025 (TWO TAILS 0.05); LINE - EXACT = +0.0055"},
+        Entry{"NegativeDf", -20, 30, "2.086", "2.042", 25, "NO CHECK APPLIES: A DF IS NOT ABOVE 0"},
+        Entry{"DesiredDfZero", 20, 30, "2.086", "2.042", 0,
+              "NO CHECK APPLIES: A DF IS NOT ABOVE 0"},
+        Entry{"NegativeT", 20, 30, "-2.086", "2.042", 25,
+              "NO CHECK APPLIES: A T VALUE GIVES NO TAIL AREA"},
+        Entry{"TBeyondAnyArea", 20, 30, "1E30", "2.042", 25,
+              "NO CHECK APPLIES: A T VALUE GIVES NO TAIL AREA"}),
+    [](const ::testing::TestParamInfo<Entry>& entry) { return std::string(entry.param.name); });
+
+}  // namespace
+}  // namespace korvat
