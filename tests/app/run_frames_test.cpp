@@ -36,7 +36,7 @@ TEST_P(RunFrames, EveryFrameLeavesTheTerminalShowingTheScreen) {
       f.terminal.typeAt(at, answer);
     }
   }
-  EXPECT_THROW(InterpolationRun(f.console, data)(), ScriptExhausted);
+  EXPECT_THROW(runOnConsole(f.console, data), ScriptExhausted);
 
   Presenter presenter(GetParam().options);
   AnsiScreen terminal;

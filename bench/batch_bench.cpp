@@ -1,0 +1,80 @@
+// korvat --batch of a whole run of 100 entries: in process on the in-memory
+// files, and as the real program on real files.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/batch_run.h"
+#include "platform/memory/memory_files.h"
+#include "platform/memory/memory_streams.h"
+
+namespace {
+
+std::string wholeRun() {
+  std::string lines;
+  for (int i = 0; i < 100; ++i)
+    lines += "20\n30\n2.086\n2.042\n" + std::to_string(20 + i % 10) + "\n";
+  return lines;  // the 100th entry ends the run
+}
+
+void BM_BatchInProcess(benchmark::State& state) {
+  const bool check = state.range(0) != 0;
+  const std::string input = wholeRun();
+  for (auto _ : state) {
+    korvat::StringSource source(input);
+    korvat::StringSink out, err;
+    korvat::MemoryFileSystem files;
+    benchmark::DoNotOptimize(korvat::runBatch({source, "-", out, err}, files, check));
+  }
+}
+BENCHMARK(BM_BatchInProcess)->Arg(0)->Arg(1)->ArgName("check")->Unit(benchmark::kMicrosecond);
+
+// The program started, fed from a file, its output to /dev/null, and waited for.
+void BM_BatchProgram(benchmark::State& state) {
+  const bool check = state.range(0) != 0;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "korvat-batch-bench";
+  std::filesystem::create_directories(dir);
+  const std::string answers = (dir / "answers.txt").string();
+  std::ofstream(answers) << wholeRun();
+  std::string binary = KORVAT_BINARY;
+  std::string batch = "--batch", checkOption = "--check";
+  char* argv[] = {binary.data(), batch.data(), check ? checkOption.data() : nullptr, nullptr};
+  char* envp[] = {nullptr};
+  for (auto _ : state) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, answers.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    pid_t pid = -1;
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp) != 0) {
+      state.SkipWithError("cannot start korvat");
+      break;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("korvat --batch failed");
+      break;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BatchProgram)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("check")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
