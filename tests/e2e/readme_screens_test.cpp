@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/interpolation_steps.h"
 #include "support/korvat_session.h"
 
 namespace korvat::e2e {
@@ -58,7 +59,7 @@ void expectScreen(const ReadmeScreen& readme, const VirtualTerminal& screen) {
 
 TEST(ReadmeScreens, AreWhatTheProgramDraws) {
   const std::map<std::string, ReadmeScreen> screens = readmeScreens();
-  ASSERT_EQ(screens.size(), 3u) << "README screens: title, menu, result";
+  ASSERT_EQ(screens.size(), 4u) << "README screens: title, menu, result, checked";
   TempDir dir;
   KorvatSession s(dir);
 
@@ -75,6 +76,21 @@ TEST(ReadmeScreens, AreWhatTheProgramDraws) {
   ASSERT_TRUE(s.waitForText("STRIKE ANY KEY TO CONTINUE...", kLong)) << s.dump();
   ASSERT_TRUE(s.waitQuiet(std::chrono::milliseconds(200), kLong));
   expectScreen(screens.at("result"), s.screen());
+}
+
+TEST(ReadmeScreens, CheckedEntryIsWhatTheProgramDraws) {
+  const ReadmeScreen checked = readmeScreens().at("checked");
+  TempDir dir;
+  PtySession::Options options = KorvatSession::options(dir);
+  options.argv.push_back("--check");
+  PtySession s(options);
+  ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
+  s.enter();
+  ASSERT_TRUE(s.waitForText("ENTER LOWER DF NUMBER?", kLong)) << s.dump();
+  s.text("20\r30\r2.086\r2.042\r25\r");
+  ASSERT_TRUE(s.waitForText("EXACT T", kLong)) << s.dump();
+  ASSERT_TRUE(s.waitQuiet(std::chrono::milliseconds(200), kLong));
+  expectScreen(checked, s.screen());
 }
 
 }  // namespace

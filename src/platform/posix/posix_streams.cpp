@@ -9,17 +9,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/write_all.h"
+
 namespace korvat {
 
-bool FdSink::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+bool FdSink::write(std::string_view bytes) { return writeAll(fd_, bytes) == 0; }
 
 FdSink& standardOutput() {
   static FdSink sink(STDOUT_FILENO);
