@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -221,6 +222,26 @@ TEST(KorvatCheck, ShowsTheExactTUnderTheResultUntilTheNextEntry) {
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(s.screen().rowText(row).find("EXACT"), std::string::npos) << row << s.dump();
   EXPECT_EQ(readFile(dir.file("INT_DATA")), exampleReport(1));
+}
+
+// --check's Student's t is compiled in: the static program loads no library.
+TEST(KorvatStaticBinary, ChecksWithoutASharedLibrary) {
+  if (!KORVAT_STATIC) GTEST_SKIP() << "a dynamically linked build";
+  std::string dynamic;
+  if (FILE* p = popen("readelf -d '" KORVAT_BINARY "' 2>&1", "r")) {
+    char buffer[4096];
+    while (const std::size_t n = fread(buffer, 1, sizeof buffer, p)) dynamic.append(buffer, n);
+    if (pclose(p) != 0) GTEST_SKIP() << "no readelf: " << dynamic;
+  }
+  EXPECT_EQ(dynamic.find("(NEEDED)"), std::string::npos) << dynamic;
+  PipedRun run;
+  run.argv = {KORVAT_BINARY, "--check", "--batch"};
+  TempDir dir;
+  run.cwd = dir.path();
+  run.input = kTypical;
+  const PipedResult r = runPiped(run);
+  EXPECT_EQ(r.exit.text(), "exit 0") << r.err;
+  EXPECT_EQ(r.out, kHeader + kLine + "\n" + kCheck + "\n");
 }
 
 }  // namespace
