@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -370,6 +371,59 @@ TEST(KorvatQuitKey, CtrlBackslashTypedLeavesTheProgramRunning) {
   EXPECT_TRUE(s.running());
   EXPECT_TRUE(menuOpenOn(s.screen(), 1)) << s.dump();
 }
+
+// --- a terminal that stops reading (Ctrl+S, a stalled link)
+
+// The number of the system call the process sleeps in, or -1 when it runs.
+long sleepingIn(pid_t pid) {
+  std::istringstream in(readFile("/proc/" + std::to_string(pid) + "/syscall").value_or(""));
+  long number = -1;
+  return (in >> number) ? number : -1;
+}
+
+// Waiting for the terminal to take output: in write() itself, or in the
+// poll() that waits for room (ppoll() is the wait for input).
+bool waitingToWrite(pid_t pid) {
+  const long call = sleepingIn(pid);
+#ifdef SYS_poll
+  if (call == SYS_poll) return true;
+#endif
+  return call == SYS_write;
+}
+
+// Resizes make the program draw the whole screen again and again, until the
+// terminal, which reads nothing, is full.
+bool stallWithFullRedraws(PtySession& s) {
+  for (int i = 0; i < 2000; ++i) {
+    s.resizeUnread(25, 80 + i % 2);
+    std::this_thread::sleep_for(milliseconds(2));
+    if (i >= 100 && waitingToWrite(s.pid())) return true;
+  }
+  return false;
+}
+
+// SIGTERM and SIGHUP end the program although the terminal takes nothing; the
+// terminal's modes are put back without waiting for it, and once it reads
+// again it is given its normal screen back.
+class KorvatStalled : public testing::TestWithParam<int> {};
+
+TEST_P(KorvatStalled, EndsOnASignalAndGivesTheTerminalBack) {
+  TempDir dir;
+  KorvatSession s(dir);
+  ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
+  ASSERT_TRUE(stallWithFullRedraws(s)) << "still drawing, in call " << sleepingIn(s.pid());
+  s.kill(GetParam());
+  // Not read meanwhile: the terminal stays stalled until the program has gone.
+  EXPECT_TRUE(waitUntilGone(s.pid(), kLong)) << "still waiting in call " << sleepingIn(s.pid());
+  EXPECT_EQ(s.waitExit(kLong).text(), "exit " + std::to_string(128 + GetParam()));
+  s.resize(25, 80);
+  EXPECT_EQ(leftBehind(s), "") << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KorvatStalled, testing::Values(SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& sig) {
+                           return std::string(sigabbrev_np(sig.param));
+                         });
 
 // --- two copies of the program in one directory
 

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -97,9 +98,30 @@ void onNoteSignal(int signo) {
   errno = savedErrno;
 }
 
+// The terminal's descriptor does not block, so a terminal that is slow to
+// take the text gets a short while, one that takes nothing cannot hold the
+// crash up.
+void writeEmergencyText() {
+  const char* rest = gEmergencyText;
+  std::size_t left = gEmergencyLength;
+  for (int waits = 0; left > 0 && waits < 10;) {
+    const ssize_t n = write(gEmergencyOut, rest, left);
+    if (n > 0) {
+      rest += n;
+      left -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd room{gEmergencyOut, POLLOUT, 0};
+      poll(&room, 1, 50);
+      ++waits;
+    } else if (n == 0 || errno != EINTR) {
+      return;
+    }
+  }
+}
+
 void onCrashSignal(int signo) {
   if (gArmed.exchange(false)) {
-    [[maybe_unused]] const ssize_t n = write(gEmergencyOut, gEmergencyText, gEmergencyLength);
+    writeEmergencyText();
     tcsetattr(gEmergencyModesFd, TCSANOW, &gEmergencyModes);
   }
   // The old action back, then the signal again: it is delivered on return

@@ -11,7 +11,6 @@
 
 #include "platform/posix/locale_codeset.h"
 #include "platform/posix/tty_modes.h"
-#include "platform/posix/write_all.h"
 #include "platform/program_end.h"
 #include "platform/vt/cp437.h"
 #include "platform/vt/reduced_glyphs.h"
@@ -111,6 +110,9 @@ void PosixTerminal::openTty() {
   if (fd >= 0) {
     inFd_ = outFd_ = fd;
     ownTty_ = true;
+    // Our own open file, so no other process sees this: writes that the
+    // terminal does not take wait in poll(), where a signal can end them.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   } else {
     inFd_ = STDIN_FILENO;
     outFd_ = STDOUT_FILENO;
@@ -125,7 +127,12 @@ void PosixTerminal::enterRawMode() {
   armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyNormal);
   modes_.push([this] {
     disarmEmergencyRestore();
-    setModesAfterOutput(inFd_, normal_);
+    // Output the terminal does not take is not waited for.
+    if (stalled_) {
+      setModesNow(inFd_, normal_);
+    } else {
+      setModesAfterOutput(inFd_, normal_);
+    }
     rawActive_ = false;
   });
 }
@@ -137,6 +144,7 @@ void PosixTerminal::enterAlternateScreen() {
   if (!writeAll(out)) failSetUp("cannot write to the terminal");
   on_ = wanted_;
   keyboardQueried_ = true;
+  stalled_ = false;
   presenter_.invalidate();
   armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyReset);
   modes_.push([this] { leaveAlternateScreen(); });
@@ -146,7 +154,7 @@ void PosixTerminal::leaveAlternateScreen() {
   armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyNormal);
   std::string out(kInterruptedFrameReset);
   out += modeChange(on_, ModeSet{});
-  if (!hungUp_) writeAll(out);
+  if (!hungUp_) writeWhileGivingBack(out);
   on_ = ModeSet{};
   noticeShown_ = false;
 }
@@ -163,15 +171,7 @@ void PosixTerminal::writeLineAfterTeardown(std::string_view text) {
     }
   }
   out += "\r\n";
-  writeAll(out);
-}
-
-bool PosixTerminal::writeAll(std::string_view bytes) const {
-  return korvat::writeAll(outFd_, bytes) == 0;  // EIO and the like: the terminal has gone
-}
-
-void PosixTerminal::writeOrHangUp(std::string_view bytes) {
-  if (hungUp_ || !writeAll(bytes)) hangUp();
+  writeWhileGivingBack(out);
 }
 
 void PosixTerminal::hangUp() {

@@ -65,7 +65,9 @@ class PosixTerminal : public Terminal {
   void leaveAlternateScreen();
   std::string switchModes();
   bool writeAll(std::string_view bytes) const;
+  bool writeWhileGivingBack(std::string_view bytes);
   void writeOrHangUp(std::string_view bytes);
+  void endOnSignal() const;
   [[noreturn]] void hangUp();
 
   bool screenActive() const { return on_.has(TerminalMode::kAlternateScreen); }
@@ -106,6 +108,7 @@ class PosixTerminal : public Terminal {
   ModeSet on_;                                         // what the terminal has now
   bool keyboardQueried_ = false;
   bool hungUp_ = false;
+  bool stalled_ = false;  // the terminal took nothing for a while as it was given back
   unsigned seenInterrupts_ = 0;
   unsigned seenResizes_ = 0;
   unsigned takenBreaks_ = 0;

@@ -25,6 +25,16 @@ bool setModesAfterOutput(int fd, const termios& modes) {
   return rc == 0;
 }
 
+bool setModesNow(int fd, const termios& modes) {
+  int rc;
+  do {
+    rc = tcsetattr(fd, TCSANOW, &modes);
+  } while (rc < 0 && errno == EINTR);
+  return rc == 0;
+}
+
+void discardPendingOutput(int fd) { tcflush(fd, TCOFLUSH); }
+
 void discardPendingInput(int fd) { tcflush(fd, TCIFLUSH); }
 
 }  // namespace korvat

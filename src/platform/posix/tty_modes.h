@@ -14,6 +14,12 @@ termios rawModeFrom(const termios& normal);
 // tcsetattr() after the output already written has gone out; false on failure.
 bool setModesAfterOutput(int fd, const termios& modes);
 
+// tcsetattr() at once, for a terminal whose output does not drain.
+bool setModesNow(int fd, const termios& modes);
+
+// Output written but not yet taken by the terminal: dropped.
+void discardPendingOutput(int fd);
+
 // Input typed but not read: dropped, so it does not reach the user's shell.
 void discardPendingInput(int fd);
 

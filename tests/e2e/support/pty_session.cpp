@@ -317,6 +317,19 @@ void PtySession::resize(int rows, int cols) {
   }
 }
 
+void PtySession::resizeUnread(int rows, int cols) {
+  winsize size = sizeOf(rows, cols);
+  if (::ioctl(master_.get(), TIOCSWINSZ, &size) < 0) {
+    throwErrno("TIOCSWINSZ");
+  }
+}
+
+std::size_t PtySession::unreadOutput() const {
+  int pending = 0;
+  if (::ioctl(master_.get(), FIONREAD, &pending) < 0) return 0;
+  return static_cast<std::size_t>(pending);
+}
+
 termios PtySession::termiosNow() const {
   termios now{};
   if (::tcgetattr(slave_.get(), &now) < 0) {

@@ -77,6 +77,11 @@ class PtySession {
   // --- the terminal
   // New size for the terminal; the kernel sends SIGWINCH to the foreground group.
   void resize(int rows, int cols);
+  // The same, without reading what has come: for a terminal that has stopped
+  // reading (the screen keeps its size).
+  void resizeUnread(int rows, int cols);
+  // Bytes the program wrote that the terminal has not read yet.
+  std::size_t unreadOutput() const;
   const termios& termiosBefore() const { return termiosBefore_; }
   // The terminal's settings now, also after the program has ended; not after closeMaster().
   termios termiosNow() const;

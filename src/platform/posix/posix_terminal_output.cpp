@@ -1,0 +1,51 @@
+// PosixTerminal's writing. The terminal's descriptor does not block: a write
+// the terminal does not take (Ctrl+S, a stalled link) waits in poll() together
+// with the signal self-pipe, so SIGTERM or SIGHUP still end the program. Giving
+// the terminal back waits a bounded time only.
+
+#include <cerrno>
+#include <chrono>
+
+#include "platform/posix/posix_terminal.h"
+#include "platform/posix/tty_modes.h"
+#include "platform/posix/write_all.h"
+#include "platform/program_end.h"
+
+namespace korvat {
+namespace {
+
+constexpr std::chrono::milliseconds kGiveBackPatience{250};
+
+}  // namespace
+
+// EIO and the like: the terminal has gone.
+bool PosixTerminal::writeAll(std::string_view bytes) const {
+  const WriteWait wait{signalWakeFd(), [this] { endOnSignal(); }, std::nullopt};
+  return korvat::writeAll(outFd_, bytes, wait) == 0;
+}
+
+void PosixTerminal::writeOrHangUp(std::string_view bytes) {
+  if (hungUp_ || !writeAll(bytes)) hangUp();
+}
+
+// A signal during a write that waits: the notes are read again at the next
+// look, and an end signal ends the program here.
+void PosixTerminal::endOnSignal() const {
+  drainSignalWake();
+  if (const int end = signalNotes().endSignal; end != 0) throw ProgramEnd{signalStatus(end), ""};
+}
+
+// What the terminal has not taken by now it never will in time: it is
+// dropped (stale frames), and the modes' reset goes out alone.
+bool PosixTerminal::writeWhileGivingBack(std::string_view bytes) {
+  for (int attempt = 0; attempt < 2 && !stalled_; ++attempt) {
+    const WriteWait wait{-1, {}, std::chrono::steady_clock::now() + kGiveBackPatience};
+    const int err = korvat::writeAll(outFd_, bytes, wait);
+    if (err != ETIMEDOUT) return err == 0;
+    discardPendingOutput(outFd_);
+  }
+  stalled_ = true;
+  return false;
+}
+
+}  // namespace korvat
