@@ -6,9 +6,10 @@ namespace korvat {
 
 void BatchFace::reportStarted(std::string_view header) { say(header); }
 
-std::optional<std::string> BatchFace::answer(std::string_view) { return lines_.next(); }
+std::optional<std::string> BatchFace::answer(std::string_view /*prompt*/) { return lines_.next(); }
 
-void BatchFace::showResult(std::string_view, std::string_view line, std::string_view check) {
+void BatchFace::showResult(std::string_view /*header*/, std::string_view line,
+                           std::string_view check) {
   say(line);
   if (!check.empty()) say(check);
 }

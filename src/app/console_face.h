@@ -11,7 +11,7 @@ class ConsoleFace : public RunFace {
  public:
   explicit ConsoleFace(Console& console) : console_(console) {}
 
-  void reportStarted(std::string_view) override {}
+  void reportStarted(std::string_view /*header*/) override {}
   void startEntry() override;
   std::optional<std::string> answer(std::string_view prompt) override;
   void refuseNumber(std::string_view message) override;

@@ -55,7 +55,8 @@ InterpolationRun::EntryEnd InterpolationRun::entry() {
   if (!lowerDf) return EntryEnd::InputEnded;
   v_.LOWERDF = *lowerDf;
   if (v_.LOWERDF == 0) return EntryEnd::Exit;
-  std::string lowerT, upperT;
+  std::string lowerT;
+  std::string upperT;
   const std::optional<float> upperDf = askNumber("ENTER UPPER DF NUMBER");
   if (!upperDf) return EntryEnd::InputEndedInEntry;
   v_.UPPERDF = *upperDf;

@@ -117,7 +117,8 @@ TEST(BatchRun, ReportFailureIsTheRunTimeErrorReport) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StringSource input(kTypical);
-    StringSink out, err;
+    StringSink out;
+    StringSink err;
     MemoryFileSystem files;
     if (c.failOpen) files.openError["INT_DATA"] = 75;
     else files.capacity["INT_DATA"] = 25;  // the header fits, the entry does not
@@ -129,7 +130,8 @@ TEST(BatchRun, ReportFailureIsTheRunTimeErrorReport) {
 TEST(BatchRun, ReadFailureIsNamedAndKeepsTheCompletedEntries) {
   StringSource input(kTypical + "20\n");
   input.failWith = "Input/output error";
-  StringSink out, err;
+  StringSink out;
+  StringSink err;
   MemoryFileSystem files;
   EXPECT_EQ(runBatch({input, "answers.txt", out, err}, files, false), 1);
   EXPECT_EQ(err.text, "korvat: cannot read answers.txt: Input/output error\n");
@@ -138,7 +140,8 @@ TEST(BatchRun, ReadFailureIsNamedAndKeepsTheCompletedEntries) {
 
 TEST(BatchRun, StandardOutputRefusedIsStatusOne) {
   StringSource input(kTypical);
-  StringSink out, err;
+  StringSink out;
+  StringSink err;
   out.refuse = true;
   MemoryFileSystem files;
   EXPECT_EQ(runBatch({input, "-", out, err}, files, false), 1);
@@ -167,7 +170,8 @@ TEST(BatchRun, WritesTheReportTheConsoleRunWrites) {
       {"20", "1E39", "30", "2.086", "2.042", "25"},  // a number asked again
       {"&HFFFF", "1", "3", "3", "-12345.5"},         // -1 to 1; a field overflows
       {"0"}};
-  std::string lines, keys;
+  std::string lines;
+  std::string keys;
   for (const auto& entry : entries) {
     for (const std::string& answer : entry) {
       lines += answer + "\n";

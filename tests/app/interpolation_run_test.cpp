@@ -209,7 +209,8 @@ TEST(InterpolationRun, CheckStandsInTheBlankRowUntilTheNextEntry) {
 }
 
 TEST(InterpolationRun, CheckLeavesTheScreenAboveAndTheReportAsTheyAre) {
-  RunFixture plain, checked;
+  RunFixture plain;
+  RunFixture checked;
   plain.terminal.type(kTypical);
   checked.terminal.type(kTypical);
   EXPECT_THROW(runOnConsole(plain.console, plain.data), ScriptExhausted);

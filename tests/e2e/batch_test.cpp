@@ -200,7 +200,7 @@ TEST(KorvatBatchAndKeyboard, WriteTheSameReport) {
 TEST(KorvatCheck, ShowsTheExactTUnderTheResultUntilTheNextEntry) {
   TempDir dir;
   PtySession::Options options = KorvatSession::options(dir);
-  options.argv.push_back("--check");
+  options.argv.emplace_back("--check");
   PtySession s(options);
   ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
   ASSERT_TRUE(startRun(s)) << s.dump();

@@ -82,7 +82,7 @@ TEST(ReadmeScreens, CheckedEntryIsWhatTheProgramDraws) {
   const ReadmeScreen checked = readmeScreens().at("checked");
   TempDir dir;
   PtySession::Options options = KorvatSession::options(dir);
-  options.argv.push_back("--check");
+  options.argv.emplace_back("--check");
   PtySession s(options);
   ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
   s.enter();
