@@ -55,6 +55,14 @@ std::string editedLine(std::deque<Key>& keys) {
   return line;
 }
 
+// Every cell a space in `attr`.
+KORVAT_UNCOVERED bool allBlank(const korvat::ScreenMemory& s, std::uint8_t attr) {
+  for (std::size_t i = 0; i < s.bytes.size(); i += 2) {
+    if (s.bytes.data()[i] != ' ' || s.bytes.data()[i + 1] != attr) return false;
+  }
+  return true;
+}
+
 struct Run {
   korvat::testing::MachineFixture f;
   std::deque<Key> keys;  // typed ahead and not yet read: what the console will see
@@ -102,10 +110,7 @@ struct Run {
 
   void clear() {
     f.console.clearScreen();
-    const std::uint8_t attr = f.console.currentAttribute();
-    for (int r = 1; r <= kScreenRows; ++r)
-      for (int c = 1; c <= kScreenCols; ++c)
-        check(f.screen().ch(r, c) == ' ' && f.screen().attr(r, c) == attr);
+    check(allBlank(f.screen(), f.console.currentAttribute()));
     check(f.console.cursorRow() == 1 && f.console.cursorCol() == 1);
   }
 

@@ -8,6 +8,14 @@
 #include <cstdlib>
 #include <string>
 
+// For a harness's own checking code: its branches tell the fuzzer nothing
+// about the code under test, and the comparison hooks in its loops over the
+// screen would cost more than the code under test. The sanitizers still apply.
+#define KORVAT_UNCOVERED __attribute__((no_sanitize("coverage")))
+// Its small helpers, forced inline: with all the sanitizers' checks in them
+// the compiler would otherwise call each one per cell.
+#define KORVAT_UNCOVERED_INLINE [[gnu::always_inline]] inline KORVAT_UNCOVERED
+
 namespace korvat::fuzz {
 
 inline void check(bool ok, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {

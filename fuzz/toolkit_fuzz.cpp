@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,23 +63,29 @@ class Script : public korvat::fuzz::Script {
   }
 };
 
-Offset cellOffset(Offset row, Offset col) { return (row - 1) * 80 + (col - 1); }
-bool onScreen(Offset cell) { return cell >= 0 && cell < kScreenCells; }
-std::uint8_t low(std::int16_t v) {
+KORVAT_UNCOVERED_INLINE Offset cellOffset(Offset row, Offset col) {
+  return (row - 1) * 80 + (col - 1);
+}
+KORVAT_UNCOVERED_INLINE bool onScreen(Offset cell) { return cell >= 0 && cell < kScreenCells; }
+KORVAT_UNCOVERED std::uint8_t low(std::int16_t v) {
   return static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) & 0xFF);
 }
-bool fits(Offset v) { return v >= -32768 && v <= 32767; }
+KORVAT_UNCOVERED bool fits(Offset v) { return v >= -32768 && v <= 32767; }
 
-std::uint8_t& chAt(ScreenMemory& s, Offset cell) {
-  return s.bytes[static_cast<std::size_t>(cell) * 2];
+// Callers keep the cell on the screen.
+KORVAT_UNCOVERED_INLINE std::uint8_t& chAt(ScreenMemory& s, Offset cell) {
+  return s.bytes.data()[cell * 2];
 }
-std::uint8_t& attrAt(ScreenMemory& s, Offset cell) {
-  return s.bytes[static_cast<std::size_t>(cell) * 2 + 1];
+KORVAT_UNCOVERED_INLINE std::uint8_t& attrAt(ScreenMemory& s, Offset cell) {
+  return s.bytes.data()[cell * 2 + 1];
+}
+KORVAT_UNCOVERED_INLINE std::uint16_t cellAt(const ScreenMemory& s, Offset cell) {
+  return static_cast<std::uint16_t>(s.bytes.data()[cell * 2] | s.bytes.data()[cell * 2 + 1] << 8);
 }
 
 // Whether the cell lies in the rectangle, whose rows follow each other 80 cells
 // apart in memory whatever their width.
-bool inRect(Offset cell, Offset row, Offset col, Offset rows, Offset cols) {
+KORVAT_UNCOVERED_INLINE bool inRect(Offset cell, Offset row, Offset col, Offset rows, Offset cols) {
   if (rows < 1 || cols < 1) return false;
   const Offset d = cell - cellOffset(row, col);
   if (d < 0) return false;
@@ -89,7 +94,8 @@ bool inRect(Offset cell, Offset row, Offset col, Offset rows, Offset cols) {
 }
 
 // The screen after a text is written from `first` on, in memory order.
-ScreenMemory withText(ScreenMemory s, Offset first, std::string_view text, std::int16_t attr) {
+KORVAT_UNCOVERED ScreenMemory withText(ScreenMemory s, Offset first, std::string_view text,
+                                       std::int16_t attr) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const Offset cell = first + static_cast<Offset>(i);
     if (!onScreen(cell)) continue;
@@ -100,8 +106,8 @@ ScreenMemory withText(ScreenMemory s, Offset first, std::string_view text, std::
 }
 
 // The screen after a fill (a character) or a recolouring (no character).
-ScreenMemory withRect(ScreenMemory s, Offset row, Offset col, Offset rows, Offset cols, int ch,
-                      std::int16_t attr) {
+KORVAT_UNCOVERED ScreenMemory withRect(ScreenMemory s, Offset row, Offset col, Offset rows,
+                                       Offset cols, int ch, std::int16_t attr) {
   for (Offset cell = 0; cell < kScreenCells; ++cell) {
     if (!inRect(cell, row, col, rows, cols)) continue;
     if (ch >= 0) chAt(s, cell) = static_cast<std::uint8_t>(ch);
@@ -111,31 +117,66 @@ ScreenMemory withRect(ScreenMemory s, Offset row, Offset col, Offset rows, Offse
 }
 
 // Cells outside the rectangle are as they were.
-bool sameOutside(ScreenMemory a, ScreenMemory b, const ScreenRectangle& r) {
+KORVAT_UNCOVERED bool sameOutside(const ScreenMemory& a, const ScreenMemory& b,
+                                  const ScreenRectangle& r) {
   for (Offset cell = 0; cell < kScreenCells; ++cell) {
     if (inRect(cell, r.top, r.left, r.rows, r.cols)) continue;
-    if (chAt(a, cell) != chAt(b, cell) || attrAt(a, cell) != attrAt(b, cell)) return false;
+    if (cellAt(a, cell) != cellAt(b, cell)) return false;
   }
   return true;
 }
 
-bool sameInside(ScreenMemory a, ScreenMemory b, const ScreenRectangle& r) {
+KORVAT_UNCOVERED bool sameInside(const ScreenMemory& a, const ScreenMemory& b,
+                                 const ScreenRectangle& r) {
   for (Offset cell = 0; cell < kScreenCells; ++cell) {
     if (!inRect(cell, r.top, r.left, r.rows, r.cols)) continue;
-    if (chAt(a, cell) != chAt(b, cell) || attrAt(a, cell) != attrAt(b, cell)) return false;
+    if (cellAt(a, cell) != cellAt(b, cell)) return false;
   }
   return true;
 }
 
-bool allCells(ScreenMemory s, const ScreenRectangle& r, std::uint8_t ch, std::uint8_t attr) {
+KORVAT_UNCOVERED bool allCells(const ScreenMemory& s, const ScreenRectangle& r, std::uint8_t ch,
+                               std::uint8_t attr) {
+  const auto want = static_cast<std::uint16_t>(ch | attr << 8);
   for (Offset cell = 0; cell < kScreenCells; ++cell) {
     if (!inRect(cell, r.top, r.left, r.rows, r.cols)) continue;
-    if (chAt(s, cell) != ch || attrAt(s, cell) != attr) return false;
+    if (cellAt(s, cell) != want) return false;
   }
   return true;
 }
 
-Offset centredStart(Offset row, Offset left, Offset right, std::size_t length) {
+// Every byte different from the screen's.
+KORVAT_UNCOVERED ScreenMemory scrambled(ScreenMemory s) {
+  std::uint8_t* bytes = s.bytes.data();
+  for (std::size_t i = 0; i < s.bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>((bytes[i] ^ 0xFFU) + i);
+  return s;
+}
+
+// Checks the words QSAVE took from `saved`, and returns `changed` with them put
+// back as QREST must: a word goes to the cell it came from, words past the
+// rectangle or the screen keep their filler.
+KORVAT_UNCOVERED ScreenMemory restored(const ScreenMemory& saved, ScreenMemory changed,
+                                       const ScreenRectangle& rect,
+                                       const std::vector<std::int16_t>& area, std::int16_t filler) {
+  const Offset rows = rect.rows, cols = rect.cols;
+  for (std::size_t w = 0; w < area.size(); ++w) {
+    const Offset r = cols > 0 ? static_cast<Offset>(w) / cols : rows;
+    const Offset cell = cellOffset(rect.top, rect.left) + r * 80 +
+                        static_cast<Offset>(w) % std::max<Offset>(cols, 1);
+    if (rows < 1 || r >= rows || !onScreen(cell)) {
+      check(area[w] == filler);
+      continue;
+    }
+    const auto word = static_cast<std::uint16_t>(area[w]);
+    check(word == cellAt(saved, cell));
+    chAt(changed, cell) = static_cast<std::uint8_t>(word & 0xFF);
+    attrAt(changed, cell) = static_cast<std::uint8_t>(word >> 8);
+  }
+  return changed;
+}
+
+KORVAT_UNCOVERED Offset centredStart(Offset row, Offset left, Offset right, std::size_t length) {
   const Offset sum = left + right;
   const Offset middle = sum >= 0 ? sum / 2 : -((-sum + 1) / 2);
   return cellOffset(row, middle - static_cast<Offset>(length / 2));
@@ -204,23 +245,9 @@ struct Run {
     korvat::QSAVE(screen(), row, col, rows, cols, area);
     check(screen() == original);
 
-    ScreenMemory changed = original;
-    for (std::size_t i = 0; i < changed.bytes.size(); ++i)
-      changed.bytes[i] = static_cast<std::uint8_t>((changed.bytes[i] ^ 0xFFU) + i);
-    ScreenMemory expected = changed;
-    for (std::size_t w = 0; w < words; ++w) {
-      const Offset r = cols > 0 ? static_cast<Offset>(w) / cols : rows;
-      const Offset cell =
-          cellOffset(row, col) + r * 80 + static_cast<Offset>(w) % std::max<Offset>(cols, 1);
-      if (rows < 1 || r >= rows || !onScreen(cell)) {
-        check(area[w] == kFiller);
-        continue;
-      }
-      const auto word = static_cast<std::uint16_t>(area[w]);
-      check(word == (chAt(screen(), cell) | attrAt(screen(), cell) << 8));
-      chAt(expected, cell) = static_cast<std::uint8_t>(word & 0xFF);
-      attrAt(expected, cell) = static_cast<std::uint8_t>(word >> 8);
-    }
+    const ScreenMemory changed = scrambled(original);
+    const ScreenMemory expected =
+        restored(original, changed, {row, col, rows, cols}, area, kFiller);
     screen() = changed;
     korvat::QREST(screen(), row, col, rows, cols, area);
     check(screen() == expected);
@@ -530,7 +557,10 @@ struct Run {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto run = std::make_unique<Run>();
+  // Made afresh for each input in storage that stays mapped: a new heap block
+  // of this size would cost page faults each time.
+  static std::optional<Run> fresh;
+  Run* run = &fresh.emplace();
   Script script(data, size);
   try {
     while (!script.done()) run->step(script);
@@ -539,5 +569,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const korvat::ProgramEnd& end) {
     check(end.status == 130);  // Ctrl+Break at the next console print
   }
+  fresh.reset();
   return 0;
 }
