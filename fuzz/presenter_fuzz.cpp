@@ -1,0 +1,324 @@
+// The presenter under random screen changes and every set of its options.
+// After each frame a strict terminal (strict_terminal.h) that takes only what
+// the presenter may send must show exactly the screen memory: each glyph and
+// background, the foreground and blink wherever they can be seen, the cursor
+// where the console has it (clamped to the screen), shown, and no wrap left
+// pending. A frame where nothing visible changed must be empty, and the first
+// frame after the terminal was lost must not be.
+//
+// The input's first byte holds the options, a bit each (kOptions). Then comes
+// a script of records; a record's first byte chooses, by its low 7 bits
+// modulo 9, a change, and its top bit asks for a frame after it:
+//   0 one cell   1 a rectangle filled   2 a line of text   3 colours along a
+//   row (a bar moves)   4 rows scrolled, mostly 1-24 up as the console does
+//   5 the screen saved, or a rectangle of the saved one put back (a window
+//   closes)   6 the cursor moved, on or off the screen   7 the whole screen
+//   cleared   8 the terminal's contents lost (another program, a resize):
+//   scrambled, and the presenter told
+// A frame ends every run.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "fuzz_input.h"
+#include "platform/screen_memory.h"
+#include "platform/vt/cp437.h"
+#include "platform/vt/presenter.h"
+#include "platform/vt/reduced_glyphs.h"
+#include "strict_terminal.h"
+
+namespace {
+
+using korvat::kScreenCols;
+using korvat::kScreenRows;
+using korvat::Presenter;
+using korvat::PresenterOptions;
+using korvat::ScreenMemory;
+using korvat::fuzz::check;
+using korvat::fuzz::Grammar;
+using korvat::fuzz::ModelCell;
+using korvat::fuzz::Script;
+using korvat::fuzz::StrictTerminal;
+
+// Every option of the presenter, each set by one bit of the input's first
+// byte. A new option gets a line here, and what it changes goes into
+// grammarFor() (what may be sent) and Looks (what the cells must show).
+struct Option {
+  const char* name;
+  void (*set)(PresenterOptions&, bool);
+};
+constexpr Option kOptions[] = {
+    {"synchronizedOutput", [](PresenterOptions& o, bool on) { o.synchronizedOutput = on; }},
+    {"asciiOnly", [](PresenterOptions& o, bool on) { o.asciiOnly = on; }},
+};
+
+PresenterOptions optionsFrom(std::uint8_t bits) {
+  PresenterOptions o;
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) kOptions[i].set(o, (bits >> i & 1) != 0);
+  return o;
+}
+
+Grammar grammarFor(const PresenterOptions& o) {
+  return {.synchronizedOutput = o.synchronizedOutput};
+}
+
+bool isBlank(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
+
+char32_t decodeOne(std::string_view utf8) {
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  if (utf8.size() == 1) return lead;
+  char32_t ch = lead & (0x7F >> utf8.size());
+  for (std::size_t k = 1; k < utf8.size(); ++k)
+    ch = ch << 6 | (static_cast<unsigned char>(utf8[k]) & 0x3F);
+  return ch;
+}
+
+// What a cell must look like on the terminal, by the options.
+struct Looks {
+  std::array<char32_t, 256> glyph{};
+
+  explicit Looks(const PresenterOptions& o) {
+    for (int code = 0; code < 256; ++code) {
+      const auto c = static_cast<std::uint8_t>(code);
+      glyph[c] = isBlank(c) ? U' ' : korvat::cp437ToUnicode(c);
+      // The reduced set: the control codes' pictures become ASCII.
+      if (o.asciiOnly && (c < 32 || c == 127) && c != 20 && c != 21) {
+        glyph[c] = decodeOne(korvat::reducedGlyph(c));
+        check(glyph[c] >= 0x20 && glyph[c] < 0x7F);
+      }
+    }
+  }
+};
+
+// CGA colour -> ANSI colour, by name: blue 1 is ANSI 4, red 4 is ANSI 1.
+constexpr std::array<std::int8_t, 16> kAnsiOfCga = {0, 4,  2,  6,  1, 5,  3,  7,
+                                                    8, 12, 10, 14, 9, 13, 11, 15};
+
+// The first cell the terminal shows wrong, as row * 100 + col; 0 when all are right.
+KORVAT_UNCOVERED int firstWrongCell(const StrictTerminal& t, const ScreenMemory& s,
+                                    const Looks& looks) {
+  const std::uint8_t* bytes = s.bytes.data();
+  for (int i = 0; i < korvat::kScreenCells; ++i) {
+    const std::uint8_t code = bytes[i * 2], attr = bytes[i * 2 + 1];
+    const int row = i / kScreenCols + 1, col = i % kScreenCols + 1;
+    const ModelCell& got = t.cell(row, col);
+    bool same = got.glyph == looks.glyph[code] && got.bg == kAnsiOfCga[attr >> 4 & 7];
+    if (!isBlank(code))
+      same = same && got.fg == kAnsiOfCga[attr & 15] && got.blink == (attr >= 128);
+    if (!same) return row * 100 + col;
+  }
+  return 0;
+}
+
+KORVAT_UNCOVERED bool cursorRight(const StrictTerminal& t, const ScreenMemory& s) {
+  return t.cursorVisible() && !t.wrapPending() &&
+         t.row() == std::clamp(s.cursorRow, 1, kScreenRows) &&
+         t.col() == std::clamp(s.cursorCol, 1, kScreenCols);
+}
+
+std::uint8_t anyCode(Script& s) {
+  static constexpr std::uint8_t kBlanks[] = {0, 32, 255};
+  static constexpr std::uint8_t kFrames[] = {201, 205, 187, 186, 200, 188, 218, 196,
+                                             191, 179, 192, 217, 176, 177, 178, 219};
+  switch (s.below(4)) {
+    case 0:
+      return kBlanks[s.below(3)];
+    case 1:
+      return kFrames[s.below(16)];
+    default:
+      return s.byte();
+  }
+}
+
+struct Run {
+  std::uint8_t optionBits;
+  PresenterOptions options = optionsFrom(optionBits);
+  Looks looks{options};
+  Presenter presenter{options};
+  StrictTerminal terminal{grammarFor(options)};
+  ScreenMemory screen{};
+  ScreenMemory saved{};
+  bool lost = true;  // the terminal's contents are unknown to the presenter
+
+  explicit Run(std::uint8_t bits) : optionBits(bits) {}
+
+  void cell(Script& s) {
+    const int row = 1 + s.below(kScreenRows), col = 1 + s.below(kScreenCols);
+    screen.ch(row, col) = anyCode(s);
+    screen.attr(row, col) = s.byte();
+  }
+
+  void rectangle(Script& s) {
+    const int top = 1 + s.below(kScreenRows), left = 1 + s.below(kScreenCols);
+    const int bottom = top + s.below(kScreenRows - top + 1);
+    const int right = left + s.below(kScreenCols - left + 1);
+    const std::uint8_t code = anyCode(s), attr = s.byte();
+    for (int r = top; r <= bottom; ++r) {
+      for (int c = left; c <= right; ++c) {
+        screen.ch(r, c) = code;
+        screen.attr(r, c) = attr;
+      }
+    }
+  }
+
+  void text(Script& s) {
+    const int row = 1 + s.below(kScreenRows), col = 1 + s.below(kScreenCols);
+    const int length = 1 + s.below(kScreenCols - col + 1);
+    const std::uint8_t attr = s.byte();
+    for (int c = col; c < col + length && !s.done(); ++c) {
+      screen.ch(row, c) = s.byte();
+      screen.attr(row, c) = attr;
+    }
+  }
+
+  void bar(Script& s) {
+    const int row = 1 + s.below(kScreenRows), col = 1 + s.below(kScreenCols);
+    const int length = 1 + s.below(kScreenCols - col + 1);
+    const std::uint8_t attr = s.byte();
+    for (int c = col; c < col + length; ++c) screen.attr(row, c) = attr;
+  }
+
+  // Rows top..bottom moved up (or down) by n, the rows left free blank.
+  void scroll(Script& s) {
+    int top = 1, bottom = kScreenRows - 1;
+    bool up = true;
+    if (s.below(4) == 0) {
+      top = 1 + s.below(kScreenRows);
+      bottom = top + s.below(kScreenRows - top + 1);
+      up = s.byte() % 2 == 0;
+    }
+    const int n = 1 + s.below(std::min(3, bottom - top + 1));
+    const std::uint8_t blank = anyCode(s), attr = s.byte();
+    constexpr auto kRowBytes = static_cast<std::ptrdiff_t>(kScreenCols) * 2;
+    auto rowAt = [&](int r) { return screen.bytes.begin() + (r - 1) * kRowBytes; };
+    if (up) {
+      std::copy(rowAt(top + n), rowAt(bottom + 1), rowAt(top));
+    } else {
+      std::copy_backward(rowAt(top), rowAt(bottom + 1 - n), rowAt(bottom + 1));
+    }
+    const int freeTop = up ? bottom - n + 1 : top;
+    for (int r = freeTop; r < freeTop + n; ++r) {
+      for (int c = 1; c <= kScreenCols; ++c) {
+        screen.ch(r, c) = blank;
+        screen.attr(r, c) = attr;
+      }
+    }
+  }
+
+  void saveOrRestore(Script& s) {
+    if (s.byte() % 2 == 0) {
+      saved = screen;
+      return;
+    }
+    const int top = 1 + s.below(kScreenRows), left = 1 + s.below(kScreenCols);
+    const int bottom = top + s.below(kScreenRows - top + 1);
+    const int right = left + s.below(kScreenCols - left + 1);
+    for (int r = top; r <= bottom; ++r) {
+      for (int c = left; c <= right; ++c) {
+        screen.ch(r, c) = saved.ch(r, c);
+        screen.attr(r, c) = saved.attr(r, c);
+      }
+    }
+  }
+
+  void cursor(Script& s) {
+    screen.cursorRow = s.below(kScreenRows + 5) - 2;
+    screen.cursorCol = s.below(kScreenCols + 5) - 2;
+  }
+
+  void clear(Script& s) {
+    const std::uint8_t blank = anyCode(s), attr = s.byte();
+    for (std::size_t i = 0; i < screen.bytes.size(); i += 2) {
+      screen.bytes[i] = blank;
+      screen.bytes[i + 1] = attr;
+    }
+  }
+
+  void lose(Script& s) {
+    terminal.scramble(s);
+    presenter.invalidate();
+    lost = true;
+  }
+
+  void frame() {
+    const bool unchanged =
+        !lost && firstWrongCell(terminal, screen, looks) == 0 && cursorRight(terminal, screen);
+    const std::string out = presenter.render(screen);
+    terminal.frame(out);
+    const int wrong = firstWrongCell(terminal, screen, looks);
+    if (wrong != 0 || !cursorRight(terminal, screen)) {
+      report(wrong);
+      check(false);
+    }
+    if (unchanged && !out.empty()) terminal.print("output with nothing visible changed");
+    check(!unchanged || out.empty());
+    check(!lost || !out.empty());
+    lost = false;
+  }
+
+  void report(int wrong) const {
+    std::fprintf(stderr, "options:");
+    for (std::size_t i = 0; i < std::size(kOptions); ++i)
+      if ((optionBits >> i & 1) != 0) std::fprintf(stderr, " %s", kOptions[i].name);
+    std::fprintf(stderr, "\n");
+    if (wrong != 0) {
+      const int row = wrong / 100, col = wrong % 100;
+      const ModelCell& got = terminal.cell(row, col);
+      std::fprintf(stderr, "cell (%d,%d) code %d attr 0x%02X shows U+%04X fg %d bg %d%s\n", row,
+                   col, screen.ch(row, col), screen.attr(row, col),
+                   static_cast<unsigned>(got.glyph), got.fg, got.bg, got.blink ? " blinking" : "");
+    }
+    std::fprintf(stderr, "cursor (%d,%d) for (%d,%d)%s%s\n", terminal.row(), terminal.col(),
+                 screen.cursorRow, screen.cursorCol, terminal.cursorVisible() ? "" : " hidden",
+                 terminal.wrapPending() ? " wrap pending" : "");
+    terminal.print("frame");
+  }
+
+  void step(Script& s) {
+    const std::uint8_t record = s.byte();
+    switch ((record & 0x7F) % 9) {
+      case 0:
+        cell(s);
+        break;
+      case 1:
+        rectangle(s);
+        break;
+      case 2:
+        text(s);
+        break;
+      case 3:
+        bar(s);
+        break;
+      case 4:
+        scroll(s);
+        break;
+      case 5:
+        saveOrRestore(s);
+        break;
+      case 6:
+        cursor(s);
+        break;
+      case 7:
+        clear(s);
+        break;
+      default:
+        lose(s);
+        break;
+    }
+    if ((record & 0x80) != 0) frame();
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Script script(data, size);
+  Run run(script.byte());
+  while (!script.done()) run.step(script);
+  run.frame();
+  return 0;
+}

@@ -1,0 +1,305 @@
+#pragma once
+// A terminal that takes exactly what the presenter may send and nothing else,
+// for the presenter's fuzz target. It keeps an 80 x 25 model of what it shows,
+// as xterm and libvterm would, and aborts, showing the bytes, on anything
+// foreign: a control byte, an escape other than CSI, a sequence or an SGR
+// parameter it does not list, a move that would leave the screen, bad UTF-8,
+// or text, a relative move or an erase while a wrap is pending (terminals
+// disagree on those). No allocation and no coverage hooks, so that the
+// presenter gets the time.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "fuzz_input.h"
+
+namespace korvat::fuzz {
+
+struct ModelCell {
+  char32_t glyph = U' ';
+  std::int8_t fg = -1;  // ANSI colour 0-15; -1 the terminal's default
+  std::int8_t bg = -1;
+  bool blink = false;
+};
+
+// What the presenter's options let it send beyond the common part.
+struct Grammar {
+  bool synchronizedOutput = false;  // CSI ? 2026 h first and CSI ? 2026 l last in a frame
+};
+
+class StrictTerminal {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+
+  explicit StrictTerminal(Grammar grammar) : grammar_(grammar) {}
+
+  // Takes one frame's output.
+  KORVAT_UNCOVERED void frame(std::string_view out) {
+    out_ = out;
+    if (out.empty()) return;
+    constexpr std::string_view kBegin = "\x1b[?2026h", kEnd = "\x1b[?2026l";
+    std::size_t from = 0, to = out.size();
+    if (grammar_.synchronizedOutput) {
+      if (!out.starts_with(kBegin)) fault("frame does not begin synchronized output", 0);
+      if (!out.ends_with(kEnd)) fault("frame does not end synchronized output", out.size());
+      from = kBegin.size();
+      to = out.size() - kEnd.size();
+    }
+    for (std::size_t at = from; at < to;) at = next(at, to);
+  }
+
+  // What another program may leave behind: junk in cells, a stray pen, the
+  // cursor anywhere and hidden, a wrap pending.
+  KORVAT_UNCOVERED void scramble(Script& s) {
+    static constexpr char32_t kJunk[] = {U'#', U'j', U' ', U'\u2588', U'\u2550'};
+    const int n = s.below(64);
+    for (int i = 0; i < n; ++i) {
+      ModelCell& c = cells_[static_cast<std::size_t>((s.byte() << 8 | s.byte()) % kCells)];
+      c = junkPen(s);
+      c.glyph = kJunk[s.below(5)];
+    }
+    pen_ = junkPen(s);
+    row_ = 1 + s.below(kRows);
+    col_ = 1 + s.below(kCols);
+    wrapPending_ = col_ == kCols && s.byte() % 2 == 0;
+    cursorVisible_ = false;
+  }
+
+  const ModelCell& cell(int row, int col) const {
+    return cells_[static_cast<std::size_t>((row - 1) * kCols + col - 1)];
+  }
+  int row() const { return row_; }
+  int col() const { return col_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  bool wrapPending() const { return wrapPending_; }
+
+  // The frame last taken, as readable text.
+  void print(const char* what) const {
+    std::fprintf(stderr, "%s (%zu bytes): ", what, out_.size());
+    printBytes(0, out_.size());
+    std::fputc('\n', stderr);
+  }
+
+ private:
+  static constexpr int kCells = kRows * kCols;
+  static constexpr std::size_t kMaxParams = 8;
+
+  struct Csi {
+    bool isPrivate = false;
+    std::array<int, kMaxParams> params{};  // -1 where left out
+    std::size_t count = 0;
+    char final = 0;
+  };
+
+  static ModelCell junkPen(Script& s) {
+    ModelCell c;
+    c.fg = static_cast<std::int8_t>(s.below(17) - 1);
+    c.bg = static_cast<std::int8_t>(s.below(17) - 1);
+    c.blink = s.byte() % 2 == 0;
+    return c;
+  }
+
+  KORVAT_UNCOVERED std::size_t next(std::size_t at, std::size_t end) {
+    const auto byte = static_cast<unsigned char>(out_[at]);
+    if (byte == 0x1B) return sequence(at, end);
+    if (byte < 0x20 || byte == 0x7F) fault("control byte", at);
+    return text(at, end);
+  }
+
+  KORVAT_UNCOVERED std::size_t sequence(std::size_t start, std::size_t end) {
+    std::size_t i = start + 1;
+    if (i >= end || out_[i] != '[') fault("escape sequence other than CSI", start);
+    Csi csi;
+    if (++i < end && out_[i] == '?') {
+      csi.isPrivate = true;
+      ++i;
+    }
+    int current = -1;
+    for (; i < end; ++i) {
+      const char c = out_[i];
+      if (c >= '0' && c <= '9') {
+        if (current > 9999) fault("parameter too long", start);
+        current = (current < 0 ? 0 : current * 10) + (c - '0');
+        continue;
+      }
+      if (csi.count == kMaxParams) fault("too many parameters", start);
+      csi.params[csi.count++] = current;
+      current = -1;
+      if (c == ';') continue;
+      if (c < 0x40 || c > 0x7E) fault("unexpected byte in CSI", i);
+      csi.final = c;
+      dispatch(csi, start);
+      return i + 1;
+    }
+    fault("unterminated CSI", start);
+  }
+
+  KORVAT_UNCOVERED void dispatch(const Csi& csi, std::size_t at) {
+    if (csi.isPrivate) return privateMode(csi, at);
+    switch (csi.final) {
+      case 'm':
+        return rendition(csi, at);
+      case 'H':
+        if (csi.count > 2) fault("CUP with more than two parameters", at);
+        return moveTo(count(csi, 0, at), csi.count > 1 ? count(csi, 1, at) : 1, at);
+      case 'G':
+        return moveBy(csi, 0, count(csi, 0, at) - col_, at);
+      case 'C':
+        return moveBy(csi, 0, count(csi, 0, at), at);
+      case 'D':
+        return moveBy(csi, 0, -count(csi, 0, at), at);
+      case 'B':
+        return moveBy(csi, count(csi, 0, at), 0, at);
+      case 'A':
+        return moveBy(csi, -count(csi, 0, at), 0, at);
+      case 'X':
+        return eraseCharacters(csi, at);
+      case 'K':
+        if (csi.count != 1 || csi.params[0] > 0) fault("EL other than to the line's end", at);
+        requireNoPendingWrap(at);
+        return erase(row_, col_, kCols);
+      case 'J':
+        if (csi.count != 1 || csi.params[0] != 2) fault("ED other than the whole screen", at);
+        for (int r = 1; r <= kRows; ++r) erase(r, 1, kCols);
+        return;
+      default:
+        fault("sequence the presenter does not send", at);
+    }
+  }
+
+  KORVAT_UNCOVERED void privateMode(const Csi& csi, std::size_t at) {
+    if (csi.count != 1 || csi.final != 'h' || csi.params[0] != 25)
+      fault("private mode the presenter does not set here", at);
+    cursorVisible_ = true;
+  }
+
+  KORVAT_UNCOVERED void rendition(const Csi& csi, std::size_t at) {
+    for (std::size_t i = 0; i < csi.count; ++i) {
+      const int p = csi.params[i];
+      if (p <= 0) {
+        pen_ = ModelCell{};
+      } else if (p == 5 || p == 25) {
+        pen_.blink = p == 5;
+      } else if (p >= 30 && p <= 37) {
+        pen_.fg = static_cast<std::int8_t>(p - 30);
+      } else if (p >= 90 && p <= 97) {
+        pen_.fg = static_cast<std::int8_t>(p - 90 + 8);
+      } else if (p >= 40 && p <= 47) {
+        pen_.bg = static_cast<std::int8_t>(p - 40);
+      } else {
+        fault("SGR parameter the presenter does not send", at);
+      }
+    }
+  }
+
+  // A count or position parameter: left out means 1; 0 is never sent.
+  KORVAT_UNCOVERED int count(const Csi& csi, std::size_t i, std::size_t at) {
+    if (i >= csi.count || csi.params[i] < 0) return 1;
+    if (csi.params[i] == 0) fault("parameter 0", at);
+    return csi.params[i];
+  }
+
+  KORVAT_UNCOVERED void moveTo(int row, int col, std::size_t at) {
+    if (row < 1 || row > kRows || col < 1 || col > kCols) fault("move off the screen", at);
+    row_ = row;
+    col_ = col;
+    wrapPending_ = false;
+  }
+
+  KORVAT_UNCOVERED void moveBy(const Csi& csi, int rows, int cols, std::size_t at) {
+    if (csi.count != 1) fault("relative move with more than one parameter", at);
+    requireNoPendingWrap(at);
+    moveTo(row_ + rows, col_ + cols, at);
+  }
+
+  KORVAT_UNCOVERED void eraseCharacters(const Csi& csi, std::size_t at) {
+    if (csi.count != 1) fault("ECH with more than one parameter", at);
+    requireNoPendingWrap(at);
+    const int n = count(csi, 0, at);
+    if (col_ + n - 1 > kCols) fault("ECH past the line's end", at);
+    erase(row_, col_, col_ + n - 1);
+  }
+
+  // Erased cells take the current background and nothing else, as with bce.
+  KORVAT_UNCOVERED void erase(int row, int fromCol, int toCol) {
+    for (int col = fromCol; col <= toCol; ++col) {
+      ModelCell& c = cells_[static_cast<std::size_t>((row - 1) * kCols + col - 1)];
+      c = ModelCell{};
+      c.bg = pen_.bg;
+    }
+  }
+
+  KORVAT_UNCOVERED std::size_t text(std::size_t start, std::size_t end) {
+    const auto lead = static_cast<unsigned char>(out_[start]);
+    std::size_t length = 1;
+    char32_t ch = lead;
+    if (lead >= 0x80) {
+      if (lead < 0xC2 || lead > 0xF4) fault("bad UTF-8 lead byte", start);
+      length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+      if (start + length > end) fault("UTF-8 cut short", start);
+      ch = lead & (0x7F >> length);
+      for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(out_[start + k]);
+        if ((b & 0xC0) != 0x80) fault("bad UTF-8 continuation", start);
+        ch = ch << 6 | (b & 0x3F);
+      }
+      constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+      if (ch < kLeast[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
+        fault("overlong or invalid UTF-8", start);
+      if (ch >= 0x80 && ch < 0xA0) fault("C1 control character", start);
+    }
+    if (wrapPending_) fault("text relies on automatic wrap", start);
+    ModelCell& c = cells_[static_cast<std::size_t>((row_ - 1) * kCols + col_ - 1)];
+    c = pen_;
+    c.glyph = ch;
+    if (col_ == kCols) {
+      wrapPending_ = true;
+    } else {
+      ++col_;
+    }
+    return start + length;
+  }
+
+  KORVAT_UNCOVERED void requireNoPendingWrap(std::size_t at) {
+    if (wrapPending_) fault("relative move or erase while a wrap is pending", at);
+  }
+
+  KORVAT_UNCOVERED void printBytes(std::size_t from, std::size_t to) const {
+    for (std::size_t i = from; i < to && i < out_.size(); ++i) {
+      const auto b = static_cast<unsigned char>(out_[i]);
+      if (b == 0x1B) {
+        std::fputs("\\e", stderr);
+      } else if (b < 0x20 || b == 0x7F) {
+        std::fprintf(stderr, "\\x%02X", b);
+      } else {
+        std::fputc(b, stderr);
+      }
+    }
+  }
+
+  [[noreturn]] KORVAT_UNCOVERED void fault(const char* what, std::size_t at) const {
+    std::fprintf(stderr, "foreign terminal output: %s at byte %zu of %zu: ...", what, at,
+                 out_.size());
+    printBytes(at < 40 ? 0 : at - 40, at);
+    std::fputs(" >>> ", stderr);
+    printBytes(at, at + 40);
+    std::fputs("...\n", stderr);
+    check(false);
+    std::abort();
+  }
+
+  Grammar grammar_;
+  std::array<ModelCell, kCells> cells_{};
+  ModelCell pen_;
+  int row_ = 1;
+  int col_ = 1;
+  bool wrapPending_ = false;
+  bool cursorVisible_ = true;
+  std::string_view out_;  // the frame being taken
+};
+
+}  // namespace korvat::fuzz
