@@ -7,8 +7,10 @@
 // frame after the terminal was lost must not be.
 //
 // The input's first byte holds the options, a bit each (kOptions). Then comes
-// a script of records; a record's first byte chooses, by its low 7 bits
-// modulo 9, a change, and its top bit asks for a frame after it:
+// a script of records; a record's first byte chooses, by its low 5 bits
+// modulo 9, a change, and its top 3 bits all set ask for a frame after it (so
+// a frame mostly carries several changes, as the program's do, and the frames,
+// which cost the most, stay about one record in eight):
 //   0 one cell   1 a rectangle filled   2 a line of text   3 colours along a
 //   row (a bar moves)   4 rows scrolled, mostly 1-24 up as the console does
 //   5 the screen saved, or a rectangle of the saved one put back (a window
@@ -21,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +57,7 @@ struct Option {
 constexpr Option kOptions[] = {
     {"synchronizedOutput", [](PresenterOptions& o, bool on) { o.synchronizedOutput = on; }},
     {"asciiOnly", [](PresenterOptions& o, bool on) { o.asciiOnly = on; }},
+    {"scrollRegion", [](PresenterOptions& o, bool on) { o.scrollRegion = on; }},
 };
 
 PresenterOptions optionsFrom(std::uint8_t bits) {
@@ -63,7 +67,7 @@ PresenterOptions optionsFrom(std::uint8_t bits) {
 }
 
 Grammar grammarFor(const PresenterOptions& o) {
-  return {.synchronizedOutput = o.synchronizedOutput};
+  return {.synchronizedOutput = o.synchronizedOutput, .scrollRegion = o.scrollRegion};
 }
 
 bool isBlank(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
@@ -77,39 +81,49 @@ char32_t decodeOne(std::string_view utf8) {
   return ch;
 }
 
-// What a cell must look like on the terminal, by the options.
+// CGA colour -> ANSI colour, by name: blue 1 is ANSI 4, red 4 is ANSI 1.
+constexpr std::array<std::int8_t, 16> kAnsiOfCga = {0, 4,  2,  6,  1, 5,  3,  7,
+                                                    8, 12, 10, 14, 9, 13, 11, 15};
+
+// What a cell must look like on the terminal, by the options: the glyph of
+// each code, and the colours of each attribute (only the background on a
+// blank).
 struct Looks {
   std::array<char32_t, 256> glyph{};
+  std::array<bool, 256> blank{};
+  std::array<ModelCell, 256> colours{};
 
   explicit Looks(const PresenterOptions& o) {
-    for (int code = 0; code < 256; ++code) {
-      const auto c = static_cast<std::uint8_t>(code);
-      glyph[c] = isBlank(c) ? U' ' : korvat::cp437ToUnicode(c);
+    for (int i = 0; i < 256; ++i) {
+      const auto c = static_cast<std::uint8_t>(i);
+      blank[c] = isBlank(c);
+      glyph[c] = blank[c] ? U' ' : korvat::cp437ToUnicode(c);
       // The reduced set: the control codes' pictures become ASCII.
       if (o.asciiOnly && (c < 32 || c == 127) && c != 20 && c != 21) {
         glyph[c] = decodeOne(korvat::reducedGlyph(c));
         check(glyph[c] >= 0x20 && glyph[c] < 0x7F);
       }
+      colours[c].fg = kAnsiOfCga[c & 15];
+      colours[c].bg = kAnsiOfCga[c >> 4 & 7];
+      colours[c].blink = c >= 128;
     }
   }
 };
 
-// CGA colour -> ANSI colour, by name: blue 1 is ANSI 4, red 4 is ANSI 1.
-constexpr std::array<std::int8_t, 16> kAnsiOfCga = {0, 4,  2,  6,  1, 5,  3,  7,
-                                                    8, 12, 10, 14, 9, 13, 11, 15};
-
-// The first cell the terminal shows wrong, as row * 100 + col; 0 when all are right.
-KORVAT_UNCOVERED int firstWrongCell(const StrictTerminal& t, const ScreenMemory& s,
+// The first cell the terminal shows wrong, as its index + 1; 0 when all are right.
+KORVAT_UNCHECKED int firstWrongCell(const StrictTerminal& t, const ScreenMemory& s,
                                     const Looks& looks) {
   const std::uint8_t* bytes = s.bytes.data();
+  const ModelCell* shown = t.cells();
+  const char32_t* glyph = looks.glyph.data();
+  const bool* blank = looks.blank.data();
+  const ModelCell* colours = looks.colours.data();
   for (int i = 0; i < korvat::kScreenCells; ++i) {
     const std::uint8_t code = bytes[i * 2], attr = bytes[i * 2 + 1];
-    const int row = i / kScreenCols + 1, col = i % kScreenCols + 1;
-    const ModelCell& got = t.cell(row, col);
-    bool same = got.glyph == looks.glyph[code] && got.bg == kAnsiOfCga[attr >> 4 & 7];
-    if (!isBlank(code))
-      same = same && got.fg == kAnsiOfCga[attr & 15] && got.blink == (attr >= 128);
-    if (!same) return row * 100 + col;
+    const ModelCell& got = shown[i];
+    const ModelCell& want = colours[attr];
+    if (got.glyph != glyph[code] || got.bg != want.bg) return i + 1;
+    if (!blank[code] && (got.fg != want.fg || got.blink != want.blink)) return i + 1;
   }
   return 0;
 }
@@ -191,7 +205,8 @@ struct Run {
       bottom = top + s.below(kScreenRows - top + 1);
       up = s.byte() % 2 == 0;
     }
-    const int n = 1 + s.below(std::min(3, bottom - top + 1));
+    const int rows = bottom - top + 1;
+    const int n = 1 + s.below(s.byte() % 2 == 0 ? std::min(3, rows) : rows);
     const std::uint8_t blank = anyCode(s), attr = s.byte();
     constexpr auto kRowBytes = static_cast<std::ptrdiff_t>(kScreenCols) * 2;
     auto rowAt = [&](int r) { return screen.bytes.begin() + (r - 1) * kRowBytes; };
@@ -266,7 +281,7 @@ struct Run {
       if ((optionBits >> i & 1) != 0) std::fprintf(stderr, " %s", kOptions[i].name);
     std::fprintf(stderr, "\n");
     if (wrong != 0) {
-      const int row = wrong / 100, col = wrong % 100;
+      const int row = (wrong - 1) / kScreenCols + 1, col = (wrong - 1) % kScreenCols + 1;
       const ModelCell& got = terminal.cell(row, col);
       std::fprintf(stderr, "cell (%d,%d) code %d attr 0x%02X shows U+%04X fg %d bg %d%s\n", row,
                    col, screen.ch(row, col), screen.attr(row, col),
@@ -280,7 +295,7 @@ struct Run {
 
   void step(Script& s) {
     const std::uint8_t record = s.byte();
-    switch ((record & 0x7F) % 9) {
+    switch ((record & 0x1F) % 9) {
       case 0:
         cell(s);
         break;
@@ -309,16 +324,32 @@ struct Run {
         lose(s);
         break;
     }
-    if ((record & 0x80) != 0) frame();
+    if ((record & 0xE0) == 0xE0) frame();
   }
 };
+
+// A run starts on a blank screen that the terminal already shows, made once
+// for each set of options: every input would otherwise begin with the same
+// full repaint. A lost terminal (record 8) gives one where an input wants it.
+const Run& blankRun(std::uint8_t bits) {
+  static std::array<std::optional<Run>, 256> runs;
+  std::optional<Run>& run = runs[bits];
+  if (!run) {
+    run.emplace(bits);
+    run->frame();
+  }
+  return *run;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Script script(data, size);
-  Run run(script.byte());
+  // Made afresh for each input in storage that stays mapped.
+  static std::optional<Run> fresh;
+  Run& run = fresh.emplace(blankRun(script.byte()));
   while (!script.done()) run.step(script);
   run.frame();
+  fresh.reset();
   return 0;
 }

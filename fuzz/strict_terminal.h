@@ -2,12 +2,15 @@
 // A terminal that takes exactly what the presenter may send and nothing else,
 // for the presenter's fuzz target. It keeps an 80 x 25 model of what it shows,
 // as xterm and libvterm would, and aborts, showing the bytes, on anything
-// foreign: a control byte, an escape other than CSI, a sequence or an SGR
-// parameter it does not list, a move that would leave the screen, bad UTF-8,
-// or text, a relative move or an erase while a wrap is pending (terminals
-// disagree on those). No allocation and no coverage hooks, so that the
-// presenter gets the time.
+// foreign: a control byte other than CR and LF, an escape other than CSI, a
+// sequence or an SGR parameter it does not list, a move that would leave the
+// screen, a line feed that scrolls without the scroll-region option, bad
+// UTF-8, or text, a relative move, CR, LF or an erase while a wrap is pending
+// (terminals disagree on those). No allocation, and no coverage hooks or
+// sanitizer checks (every index is kept on the screen), so that the presenter
+// gets the time.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +31,7 @@ struct ModelCell {
 // What the presenter's options let it send beyond the common part.
 struct Grammar {
   bool synchronizedOutput = false;  // CSI ? 2026 h first and CSI ? 2026 l last in a frame
+  bool scrollRegion = false;        // DECSTBM, and line feeds at the region's foot
 };
 
 class StrictTerminal {
@@ -38,7 +42,7 @@ class StrictTerminal {
   explicit StrictTerminal(Grammar grammar) : grammar_(grammar) {}
 
   // Takes one frame's output.
-  KORVAT_UNCOVERED void frame(std::string_view out) {
+  KORVAT_UNCHECKED void frame(std::string_view out) {
     out_ = out;
     if (out.empty()) return;
     constexpr std::string_view kBegin = "\x1b[?2026h", kEnd = "\x1b[?2026l";
@@ -54,7 +58,7 @@ class StrictTerminal {
 
   // What another program may leave behind: junk in cells, a stray pen, the
   // cursor anywhere and hidden, a wrap pending.
-  KORVAT_UNCOVERED void scramble(Script& s) {
+  KORVAT_UNCHECKED void scramble(Script& s) {
     static constexpr char32_t kJunk[] = {U'#', U'j', U' ', U'\u2588', U'\u2550'};
     const int n = s.below(64);
     for (int i = 0; i < n; ++i) {
@@ -67,11 +71,16 @@ class StrictTerminal {
     col_ = 1 + s.below(kCols);
     wrapPending_ = col_ == kCols && s.byte() % 2 == 0;
     cursorVisible_ = false;
+    // The region the presenter set may stay (a repaint) or be reset (a
+    // resize, a command in between).
+    top_ = 1;
+    bottom_ = s.byte() % 2 == 0 ? kRows : kRows - 1;
   }
 
   const ModelCell& cell(int row, int col) const {
     return cells_[static_cast<std::size_t>((row - 1) * kCols + col - 1)];
   }
+  const ModelCell* cells() const { return cells_.data(); }  // row after row
   int row() const { return row_; }
   int col() const { return col_; }
   bool cursorVisible() const { return cursorVisible_; }
@@ -103,14 +112,20 @@ class StrictTerminal {
     return c;
   }
 
-  KORVAT_UNCOVERED std::size_t next(std::size_t at, std::size_t end) {
+  KORVAT_UNCHECKED std::size_t next(std::size_t at, std::size_t end) {
     const auto byte = static_cast<unsigned char>(out_[at]);
     if (byte == 0x1B) return sequence(at, end);
+    if (byte == '\n') return lineFeed(at);
+    if (byte == '\r') {
+      requireNoPendingWrap(at);
+      col_ = 1;
+      return at + 1;
+    }
     if (byte < 0x20 || byte == 0x7F) fault("control byte", at);
     return text(at, end);
   }
 
-  KORVAT_UNCOVERED std::size_t sequence(std::size_t start, std::size_t end) {
+  KORVAT_UNCHECKED std::size_t sequence(std::size_t start, std::size_t end) {
     std::size_t i = start + 1;
     if (i >= end || out_[i] != '[') fault("escape sequence other than CSI", start);
     Csi csi;
@@ -138,7 +153,7 @@ class StrictTerminal {
     fault("unterminated CSI", start);
   }
 
-  KORVAT_UNCOVERED void dispatch(const Csi& csi, std::size_t at) {
+  KORVAT_UNCHECKED void dispatch(const Csi& csi, std::size_t at) {
     if (csi.isPrivate) return privateMode(csi, at);
     switch (csi.final) {
       case 'm':
@@ -162,6 +177,8 @@ class StrictTerminal {
         if (csi.count != 1 || csi.params[0] > 0) fault("EL other than to the line's end", at);
         requireNoPendingWrap(at);
         return erase(row_, col_, kCols);
+      case 'r':
+        return scrollingRegion(csi, at);
       case 'J':
         if (csi.count != 1 || csi.params[0] != 2) fault("ED other than the whole screen", at);
         for (int r = 1; r <= kRows; ++r) erase(r, 1, kCols);
@@ -171,13 +188,13 @@ class StrictTerminal {
     }
   }
 
-  KORVAT_UNCOVERED void privateMode(const Csi& csi, std::size_t at) {
+  KORVAT_UNCHECKED void privateMode(const Csi& csi, std::size_t at) {
     if (csi.count != 1 || csi.final != 'h' || csi.params[0] != 25)
       fault("private mode the presenter does not set here", at);
     cursorVisible_ = true;
   }
 
-  KORVAT_UNCOVERED void rendition(const Csi& csi, std::size_t at) {
+  KORVAT_UNCHECKED void rendition(const Csi& csi, std::size_t at) {
     for (std::size_t i = 0; i < csi.count; ++i) {
       const int p = csi.params[i];
       if (p <= 0) {
@@ -197,26 +214,26 @@ class StrictTerminal {
   }
 
   // A count or position parameter: left out means 1; 0 is never sent.
-  KORVAT_UNCOVERED int count(const Csi& csi, std::size_t i, std::size_t at) {
+  KORVAT_UNCHECKED int count(const Csi& csi, std::size_t i, std::size_t at) {
     if (i >= csi.count || csi.params[i] < 0) return 1;
     if (csi.params[i] == 0) fault("parameter 0", at);
     return csi.params[i];
   }
 
-  KORVAT_UNCOVERED void moveTo(int row, int col, std::size_t at) {
+  KORVAT_UNCHECKED void moveTo(int row, int col, std::size_t at) {
     if (row < 1 || row > kRows || col < 1 || col > kCols) fault("move off the screen", at);
     row_ = row;
     col_ = col;
     wrapPending_ = false;
   }
 
-  KORVAT_UNCOVERED void moveBy(const Csi& csi, int rows, int cols, std::size_t at) {
+  KORVAT_UNCHECKED void moveBy(const Csi& csi, int rows, int cols, std::size_t at) {
     if (csi.count != 1) fault("relative move with more than one parameter", at);
     requireNoPendingWrap(at);
     moveTo(row_ + rows, col_ + cols, at);
   }
 
-  KORVAT_UNCOVERED void eraseCharacters(const Csi& csi, std::size_t at) {
+  KORVAT_UNCHECKED void eraseCharacters(const Csi& csi, std::size_t at) {
     if (csi.count != 1) fault("ECH with more than one parameter", at);
     requireNoPendingWrap(at);
     const int n = count(csi, 0, at);
@@ -225,7 +242,7 @@ class StrictTerminal {
   }
 
   // Erased cells take the current background and nothing else, as with bce.
-  KORVAT_UNCOVERED void erase(int row, int fromCol, int toCol) {
+  KORVAT_UNCHECKED void erase(int row, int fromCol, int toCol) {
     for (int col = fromCol; col <= toCol; ++col) {
       ModelCell& c = cells_[static_cast<std::size_t>((row - 1) * kCols + col - 1)];
       c = ModelCell{};
@@ -233,7 +250,34 @@ class StrictTerminal {
     }
   }
 
-  KORVAT_UNCOVERED std::size_t text(std::size_t start, std::size_t end) {
+  KORVAT_UNCHECKED void scrollingRegion(const Csi& csi, std::size_t at) {
+    if (!grammar_.scrollRegion) fault("scroll region without the option", at);
+    if (csi.count != 2) fault("DECSTBM without both margins", at);
+    const int top = count(csi, 0, at), bottom = count(csi, 1, at);
+    if (top >= bottom || bottom > kRows) fault("DECSTBM margins out of order", at);
+    top_ = top;
+    bottom_ = bottom;
+    moveTo(1, 1, at);  // setting the margins homes the cursor
+  }
+
+  // Down a row; at the region's foot it scrolls the region up a line instead.
+  KORVAT_UNCHECKED std::size_t lineFeed(std::size_t at) {
+    requireNoPendingWrap(at);
+    if (row_ != bottom_) {
+      if (row_ == kRows) fault("line feed on the last row", at);
+      ++row_;
+      return at + 1;
+    }
+    if (!grammar_.scrollRegion) fault("line feed that scrolls, without the scroll region", at);
+    const auto rowStart = [this](int row) {
+      return cells_.begin() + static_cast<std::ptrdiff_t>(row - 1) * kCols;
+    };
+    std::copy(rowStart(top_ + 1), rowStart(bottom_ + 1), rowStart(top_));
+    erase(bottom_, 1, kCols);
+    return at + 1;
+  }
+
+  KORVAT_UNCHECKED std::size_t text(std::size_t start, std::size_t end) {
     const auto lead = static_cast<unsigned char>(out_[start]);
     std::size_t length = 1;
     char32_t ch = lead;
@@ -264,11 +308,11 @@ class StrictTerminal {
     return start + length;
   }
 
-  KORVAT_UNCOVERED void requireNoPendingWrap(std::size_t at) {
-    if (wrapPending_) fault("relative move or erase while a wrap is pending", at);
+  KORVAT_UNCHECKED void requireNoPendingWrap(std::size_t at) {
+    if (wrapPending_) fault("relative move, CR, LF or erase while a wrap is pending", at);
   }
 
-  KORVAT_UNCOVERED void printBytes(std::size_t from, std::size_t to) const {
+  KORVAT_UNCHECKED void printBytes(std::size_t from, std::size_t to) const {
     for (std::size_t i = from; i < to && i < out_.size(); ++i) {
       const auto b = static_cast<unsigned char>(out_[i]);
       if (b == 0x1B) {
@@ -281,7 +325,7 @@ class StrictTerminal {
     }
   }
 
-  [[noreturn]] KORVAT_UNCOVERED void fault(const char* what, std::size_t at) const {
+  [[noreturn]] KORVAT_UNCHECKED void fault(const char* what, std::size_t at) const {
     std::fprintf(stderr, "foreign terminal output: %s at byte %zu of %zu: ...", what, at,
                  out_.size());
     printBytes(at < 40 ? 0 : at - 40, at);
@@ -297,6 +341,8 @@ class StrictTerminal {
   ModelCell pen_;
   int row_ = 1;
   int col_ = 1;
+  int top_ = 1;  // the scroll region
+  int bottom_ = kRows;
   bool wrapPending_ = false;
   bool cursorVisible_ = true;
   std::string_view out_;  // the frame being taken
