@@ -1,10 +1,11 @@
 // The presenter under random screen changes and every set of its options.
 // After each frame a strict terminal (strict_terminal.h) that takes only what
 // the presenter may send must show exactly the screen memory: each glyph and
-// background, the foreground and blink wherever they can be seen, the cursor
+// background, the foreground and blink wherever they can be seen (without
+// colour: reverse video everywhere, bold and blink on text), the cursor
 // where the console has it (clamped to the screen), shown, and no wrap left
-// pending. A frame where nothing visible changed must be empty, and the first
-// frame after the terminal was lost must not be.
+// pending. A frame where nothing changed (blanks compared by their background)
+// must be empty, and the first frame after the terminal was lost must not be.
 //
 // The input's first byte holds the options, a bit each (kOptions). Then comes
 // a script of records; a record's first byte chooses, by its low 5 bits
@@ -30,6 +31,7 @@
 #include "fuzz_input.h"
 #include "platform/screen_memory.h"
 #include "platform/vt/cp437.h"
+#include "platform/vt/no_colour.h"
 #include "platform/vt/presenter.h"
 #include "platform/vt/reduced_glyphs.h"
 #include "strict_terminal.h"
@@ -58,6 +60,8 @@ constexpr Option kOptions[] = {
     {"synchronizedOutput", [](PresenterOptions& o, bool on) { o.synchronizedOutput = on; }},
     {"asciiOnly", [](PresenterOptions& o, bool on) { o.asciiOnly = on; }},
     {"scrollRegion", [](PresenterOptions& o, bool on) { o.scrollRegion = on; }},
+    {"noColour", [](PresenterOptions& o, bool on) { o.noColour = on; }},
+    {"sevenBit", [](PresenterOptions& o, bool on) { o.sevenBit = on; }},
 };
 
 PresenterOptions optionsFrom(std::uint8_t bits) {
@@ -67,7 +71,10 @@ PresenterOptions optionsFrom(std::uint8_t bits) {
 }
 
 Grammar grammarFor(const PresenterOptions& o) {
-  return {.synchronizedOutput = o.synchronizedOutput, .scrollRegion = o.scrollRegion};
+  return {.synchronizedOutput = o.synchronizedOutput,
+          .scrollRegion = o.scrollRegion,
+          .colour = !o.noColour,
+          .sevenBit = o.sevenBit};
 }
 
 bool isBlank(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
@@ -85,27 +92,56 @@ char32_t decodeOne(std::string_view utf8) {
 constexpr std::array<std::int8_t, 16> kAnsiOfCga = {0, 4,  2,  6,  1, 5,  3,  7,
                                                     8, 12, 10, 14, 9, 13, 11, 15};
 
-// What a cell must look like on the terminal, by the options: the glyph of
-// each code, and the colours of each attribute (only the background on a
-// blank).
+// The glyph a code must show as, by the options.
+char32_t glyphOf(std::uint8_t code, const PresenterOptions& o) {
+  if (isBlank(code)) return U' ';
+  if (o.sevenBit) {
+    const korvat::SevenBitGlyph g = korvat::sevenBitGlyph(code);
+    check(g.byte >= 0x20 && g.byte < 0x7F);
+    if (g.charset != korvat::GlyphCharset::kLineDrawing) return static_cast<char32_t>(g.byte);
+    check(g.byte >= 0x5F);  // a byte that differs in that set
+    return StrictTerminal::lineDrawingGlyph(g.byte);
+  }
+  // The reduced set: the control codes' pictures become ASCII.
+  if (o.asciiOnly && (code < 32 || code == 127) && code != 20 && code != 21) {
+    const char32_t ch = decodeOne(korvat::reducedGlyph(code));
+    check(ch >= 0x20 && ch < 0x7F);
+    return ch;
+  }
+  return korvat::cp437ToUnicode(code);
+}
+
+// The rendition an attribute must show with, by the options: the colours
+// by name, or without colour reverse video, bold and blink.
+ModelCell renditionOf(std::uint8_t attr, const PresenterOptions& o) {
+  ModelCell c;
+  if (o.noColour) {
+    const korvat::NoColourRendition r = korvat::noColourRendition(attr);
+    c.reverse = r.reverse;
+    c.bold = r.bold;
+    c.blink = r.blink;
+    return c;
+  }
+  c.fg = kAnsiOfCga[attr & 15];
+  c.bg = kAnsiOfCga[attr >> 4 & 7];
+  c.blink = attr >= 128;
+  return c;
+}
+
+// What a cell must look like on the terminal: the glyph of each code, and the
+// rendition of each attribute, of which only the background and the reverse
+// video show on a blank.
 struct Looks {
   std::array<char32_t, 256> glyph{};
   std::array<bool, 256> blank{};
-  std::array<ModelCell, 256> colours{};
+  std::array<ModelCell, 256> rendition{};
 
   explicit Looks(const PresenterOptions& o) {
     for (int i = 0; i < 256; ++i) {
       const auto c = static_cast<std::uint8_t>(i);
       blank[c] = isBlank(c);
-      glyph[c] = blank[c] ? U' ' : korvat::cp437ToUnicode(c);
-      // The reduced set: the control codes' pictures become ASCII.
-      if (o.asciiOnly && (c < 32 || c == 127) && c != 20 && c != 21) {
-        glyph[c] = decodeOne(korvat::reducedGlyph(c));
-        check(glyph[c] >= 0x20 && glyph[c] < 0x7F);
-      }
-      colours[c].fg = kAnsiOfCga[c & 15];
-      colours[c].bg = kAnsiOfCga[c >> 4 & 7];
-      colours[c].blink = c >= 128;
+      glyph[c] = glyphOf(c, o);
+      rendition[c] = renditionOf(c, o);
     }
   }
 };
@@ -117,15 +153,33 @@ KORVAT_UNCHECKED int firstWrongCell(const StrictTerminal& t, const ScreenMemory&
   const ModelCell* shown = t.cells();
   const char32_t* glyph = looks.glyph.data();
   const bool* blank = looks.blank.data();
-  const ModelCell* colours = looks.colours.data();
+  const ModelCell* rendition = looks.rendition.data();
   for (int i = 0; i < korvat::kScreenCells; ++i) {
     const std::uint8_t code = bytes[i * 2], attr = bytes[i * 2 + 1];
     const ModelCell& got = shown[i];
-    const ModelCell& want = colours[attr];
-    if (got.glyph != glyph[code] || got.bg != want.bg) return i + 1;
-    if (!blank[code] && (got.fg != want.fg || got.blink != want.blink)) return i + 1;
+    const ModelCell& want = rendition[attr];
+    if (got.glyph != glyph[code] || got.bg != want.bg || got.reverse != want.reverse) return i + 1;
+    if (blank[code]) continue;
+    if (got.fg != want.fg || got.blink != want.blink || got.bold != want.bold) return i + 1;
   }
   return 0;
+}
+
+// Whether the two screens differ in a way the presenter must send: a cell's
+// character or attribute, blanks by their background only, or the cursor.
+KORVAT_UNCHECKED bool looksChanged(const ScreenMemory& a, const ScreenMemory& b) {
+  const std::uint8_t* x = a.bytes.data();
+  const std::uint8_t* y = b.bytes.data();
+  for (int i = 0; i < korvat::kScreenCells; ++i) {
+    const std::uint8_t codeX = x[i * 2], attrX = x[i * 2 + 1];
+    const std::uint8_t codeY = y[i * 2], attrY = y[i * 2 + 1];
+    const bool blankX = codeX == 0 || codeX == 32 || codeX == 255;
+    const bool blankY = codeY == 0 || codeY == 32 || codeY == 255;
+    if (blankX != blankY) return true;
+    if (blankX ? (attrX & 0x70) != (attrY & 0x70) : codeX != codeY || attrX != attrY) return true;
+  }
+  return std::clamp(a.cursorRow, 1, kScreenRows) != std::clamp(b.cursorRow, 1, kScreenRows) ||
+         std::clamp(a.cursorCol, 1, kScreenCols) != std::clamp(b.cursorCol, 1, kScreenCols);
 }
 
 KORVAT_UNCOVERED bool cursorRight(const StrictTerminal& t, const ScreenMemory& s) {
@@ -156,7 +210,8 @@ struct Run {
   StrictTerminal terminal{grammarFor(options)};
   ScreenMemory screen{};
   ScreenMemory saved{};
-  bool lost = true;  // the terminal's contents are unknown to the presenter
+  ScreenMemory presented{};  // as the last frame had it
+  bool lost = true;          // the terminal's contents are unknown to the presenter
 
   explicit Run(std::uint8_t bits) : optionBits(bits) {}
 
@@ -260,8 +315,7 @@ struct Run {
   }
 
   void frame() {
-    const bool unchanged =
-        !lost && firstWrongCell(terminal, screen, looks) == 0 && cursorRight(terminal, screen);
+    const bool unchanged = !lost && !looksChanged(presented, screen);
     const std::string out = presenter.render(screen);
     terminal.frame(out);
     const int wrong = firstWrongCell(terminal, screen, looks);
@@ -269,10 +323,11 @@ struct Run {
       report(wrong);
       check(false);
     }
-    if (unchanged && !out.empty()) terminal.print("output with nothing visible changed");
+    if (unchanged && !out.empty()) terminal.print("output with nothing changed");
     check(!unchanged || out.empty());
     check(!lost || !out.empty());
     lost = false;
+    presented = screen;
   }
 
   void report(int wrong) const {

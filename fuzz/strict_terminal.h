@@ -2,11 +2,12 @@
 // A terminal that takes exactly what the presenter may send and nothing else,
 // for the presenter's fuzz target. It keeps an 80 x 25 model of what it shows,
 // as xterm and libvterm would, and aborts, showing the bytes, on anything
-// foreign: a control byte other than CR and LF, an escape other than CSI, a
-// sequence or an SGR parameter it does not list, a move that would leave the
-// screen, a line feed that scrolls without the scroll-region option, bad
-// UTF-8, or text, a relative move, CR, LF or an erase while a wrap is pending
-// (terminals disagree on those). No allocation, and no coverage hooks or
+// foreign: a control byte other than CR and LF, an escape other than CSI and
+// the two designations of G0, a sequence or an SGR parameter it does not list
+// or the options do not allow, a move that would leave the screen, a line feed
+// that scrolls without the scroll-region option, bad UTF-8 or (seven-bit) any
+// byte above 7Fh, or text, a relative move, CR, LF or an erase while a wrap is
+// pending (terminals disagree on those). No allocation, and no coverage hooks or
 // sanitizer checks (every index is kept on the screen), so that the presenter
 // gets the time.
 
@@ -26,12 +27,16 @@ struct ModelCell {
   std::int8_t fg = -1;  // ANSI colour 0-15; -1 the terminal's default
   std::int8_t bg = -1;
   bool blink = false;
+  bool bold = false;
+  bool reverse = false;
 };
 
 // What the presenter's options let it send beyond the common part.
 struct Grammar {
   bool synchronizedOutput = false;  // CSI ? 2026 h first and CSI ? 2026 l last in a frame
   bool scrollRegion = false;        // DECSTBM, and line feeds at the region's foot
+  bool colour = true;               // SGR colours; else bold (1, 22) and reverse (7, 27)
+  bool sevenBit = false;            // no byte above 7Fh; G0 designated ASCII or line drawing
 };
 
 class StrictTerminal {
@@ -67,6 +72,9 @@ class StrictTerminal {
       c.glyph = kJunk[s.below(5)];
     }
     pen_ = junkPen(s);
+    // A command may leave line drawing in G0; only the seven-bit presenter
+    // would know to take it back (see the fuzz README).
+    lineDrawing_ = grammar_.sevenBit && s.byte() % 2 == 0;
     row_ = 1 + s.below(kRows);
     col_ = 1 + s.below(kCols);
     wrapPending_ = col_ == kCols && s.byte() % 2 == 0;
@@ -81,6 +89,8 @@ class StrictTerminal {
     return cells_[static_cast<std::size_t>((row - 1) * kCols + col - 1)];
   }
   const ModelCell* cells() const { return cells_.data(); }  // row after row
+  // What a byte 5Fh-7Eh shows as in the line-drawing set.
+  static char32_t lineDrawingGlyph(char byte) { return kLineDrawing[byte - 0x5F]; }
   int row() const { return row_; }
   int col() const { return col_; }
   bool cursorVisible() const { return cursorVisible_; }
@@ -108,7 +118,10 @@ class StrictTerminal {
     ModelCell c;
     c.fg = static_cast<std::int8_t>(s.below(17) - 1);
     c.bg = static_cast<std::int8_t>(s.below(17) - 1);
-    c.blink = s.byte() % 2 == 0;
+    const std::uint8_t b = s.byte();
+    c.blink = (b & 1) != 0;
+    c.bold = (b & 2) != 0;
+    c.reverse = (b & 4) != 0;
     return c;
   }
 
@@ -127,6 +140,7 @@ class StrictTerminal {
 
   KORVAT_UNCHECKED std::size_t sequence(std::size_t start, std::size_t end) {
     std::size_t i = start + 1;
+    if (i < end && out_[i] == '(') return designation(start, end);
     if (i >= end || out_[i] != '[') fault("escape sequence other than CSI", start);
     Csi csi;
     if (++i < end && out_[i] == '?') {
@@ -201,6 +215,12 @@ class StrictTerminal {
         pen_ = ModelCell{};
       } else if (p == 5 || p == 25) {
         pen_.blink = p == 5;
+      } else if (!grammar_.colour && (p == 1 || p == 22)) {
+        pen_.bold = p == 1;
+      } else if (!grammar_.colour && (p == 7 || p == 27)) {
+        pen_.reverse = p == 7;
+      } else if (!grammar_.colour) {
+        fault("SGR parameter other than bold, reverse and blink without colour", at);
       } else if (p >= 30 && p <= 37) {
         pen_.fg = static_cast<std::int8_t>(p - 30);
       } else if (p >= 90 && p <= 97) {
@@ -211,6 +231,15 @@ class StrictTerminal {
         fault("SGR parameter the presenter does not send", at);
       }
     }
+  }
+
+  // ESC ( 0 or ESC ( B: line drawing or ASCII in G0.
+  KORVAT_UNCHECKED std::size_t designation(std::size_t start, std::size_t end) {
+    if (!grammar_.sevenBit) fault("character set designation without seven-bit output", start);
+    if (start + 2 >= end || (out_[start + 2] != '0' && out_[start + 2] != 'B'))
+      fault("designation of a set other than ASCII and line drawing", start);
+    lineDrawing_ = out_[start + 2] == '0';
+    return start + 3;
   }
 
   // A count or position parameter: left out means 1; 0 is never sent.
@@ -241,7 +270,8 @@ class StrictTerminal {
     erase(row_, col_, col_ + n - 1);
   }
 
-  // Erased cells take the current background and nothing else, as with bce.
+  // Erased cells take the current background colour and nothing else, as
+  // with bce: not its reverse video.
   KORVAT_UNCHECKED void erase(int row, int fromCol, int toCol) {
     for (int col = fromCol; col <= toCol; ++col) {
       ModelCell& c = cells_[static_cast<std::size_t>((row - 1) * kCols + col - 1)];
@@ -281,6 +311,8 @@ class StrictTerminal {
     const auto lead = static_cast<unsigned char>(out_[start]);
     std::size_t length = 1;
     char32_t ch = lead;
+    if (lead >= 0x80 && grammar_.sevenBit) fault("byte above 7Fh in seven-bit output", start);
+    if (lineDrawing_ && lead >= 0x5F && lead <= 0x7E) ch = kLineDrawing[lead - 0x5F];
     if (lead >= 0x80) {
       if (lead < 0xC2 || lead > 0xF4) fault("bad UTF-8 lead byte", start);
       length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
@@ -336,6 +368,13 @@ class StrictTerminal {
     std::abort();
   }
 
+  // The VT100 line-drawing set for 5Fh-7Eh, as xterm shows it.
+  static constexpr char32_t kLineDrawing[] = {
+      U'\u00A0', U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0',
+      U'\u00B1', U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C',
+      U'\u23BA', U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534',
+      U'\u252C', U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7'};
+
   Grammar grammar_;
   std::array<ModelCell, kCells> cells_{};
   ModelCell pen_;
@@ -345,7 +384,8 @@ class StrictTerminal {
   int bottom_ = kRows;
   bool wrapPending_ = false;
   bool cursorVisible_ = true;
-  std::string_view out_;  // the frame being taken
+  bool lineDrawing_ = false;  // G0
+  std::string_view out_;      // the frame being taken
 };
 
 }  // namespace korvat::fuzz
