@@ -54,7 +54,10 @@ void ConsoleFace::waitKey() {
   }
 }
 
+// Keys typed ahead for more entries end with the run; keys struck while its
+// end stands are kept for the menu.
 void ConsoleFace::endEarly() {
+  console_.dropTypeAhead();
   console_.clearScreen();
   console_.locate(13, 15);
   console_.print("DATA WRITTEN TO [INT_DATA]");
@@ -62,6 +65,7 @@ void ConsoleFace::endEarly() {
 }
 
 void ConsoleFace::endAfterLastEntry() {
+  console_.dropTypeAhead();
   console_.clearScreen();
   console_.locate(13, 15);
   console_.print("THE DATA FROM THIS SERIES OF INTERPOLATIONS WRITTEN TO [INT_DATA]");

@@ -50,6 +50,8 @@ void KorvatApp::inputData() { runOnConsole(console_, data_, check_); }
 void KorvatApp::shellToDos() {
   console_.clearScreen();
   console_.print("Type 'EXIT' to return to KORVAT");
+  // Keys struck while the message stands are the shell's first input.
+  console_.leaveKeysToCommand();
   console_.sleep(kShellMessageSeconds);
   console_.runCommand("", at::kShell);
   console_.clearScreen();

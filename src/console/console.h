@@ -49,6 +49,10 @@ class Console {
   std::string inkey();                  // "", one character, or "\0" + scan code
   std::optional<Key> readKeyOrMouse();  // the next key or mouse event, if any
   void sleep(double seconds);
+  // Keys typed ahead are thrown away (a run's end).
+  void dropTypeAhead();
+  // Until the next command has run, keys struck are that command's.
+  void leaveKeysToCommand();
 
   // --- files by number ---
   FileTable& files() { return files_; }
@@ -67,6 +71,8 @@ class Console {
   void checkBreak();
   void syncCursor();
   void eraseInput(std::size_t count);
+  void echoInput(std::string_view chars);
+  bool addTypedAhead(std::string& line);
 
   Machine& machine_;
   int row_ = 1;

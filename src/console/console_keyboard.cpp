@@ -5,15 +5,32 @@
 
 namespace korvat {
 
-bool Console::keyAvailable(bool withMouse) { return machine_.keyAvailable(withMouse); }
+// Every wait for a key ends the program at once on a Ctrl+Break.
+bool Console::keyAvailable(bool withMouse) {
+  const bool available = machine_.keyAvailable(withMouse);
+  checkBreak();
+  return available;
+}
 
-std::optional<Key> Console::readKeyOrMouse() { return machine_.readKey(true); }
+std::optional<Key> Console::readKeyOrMouse() {
+  std::optional<Key> key = machine_.readKey(true);
+  checkBreak();
+  return key;
+}
 
 std::string Console::inkey() {
   const std::optional<Key> key = machine_.readKey();
+  checkBreak();
   return key ? key->text() : std::string();
 }
 
-void Console::sleep(double seconds) { machine_.pause(std::clamp(seconds, 0.0, 86400.0)); }
+void Console::sleep(double seconds) {
+  machine_.pause(std::clamp(seconds, 0.0, 86400.0));
+  checkBreak();
+}
+
+void Console::dropTypeAhead() { machine_.dropTypeAhead(); }
+
+void Console::leaveKeysToCommand() { machine_.leaveKeysToCommand(); }
 
 }  // namespace korvat

@@ -16,7 +16,7 @@ void Console::reportError(const RuntimeError& e) {
   setColours(7, 0);
   const std::string number = " " + std::to_string(e.number) + " ";
   const std::string location = " " + std::to_string(e.location) + " ";
-  print({"Error", number, "at pgm-ctr:", location});
+  print({"Error", number, " at pgm-ctr:", location});
   endProgram(e.number);
 }
 

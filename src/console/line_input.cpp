@@ -38,15 +38,36 @@ void Console::eraseInput(std::size_t count) {
   syncCursor();
 }
 
+// Plain characters typed ahead are taken as a run, just as key by key would
+// take them; once the line is full they are skipped the same way.
+bool Console::addTypedAhead(std::string& line) {
+  if (line.size() >= kMaxInputLine) {
+    machine_.skipChars();
+    return false;
+  }
+  const std::size_t from = line.size();
+  if (machine_.takeChars(kMaxInputLine - from, line) == 0) return false;
+  echoInput(std::string_view(line).substr(from));
+  return true;
+}
+
+void Console::echoInput(std::string_view chars) {
+  for (const char ch : chars) {
+    putChar(static_cast<std::uint8_t>(ch));
+    echoes_.push_back({row_, col_ - 1, scrolls_});
+  }
+  syncCursor();
+}
+
 std::string Console::inputLine(std::string_view prompt) {
   printNoNewline({prompt, "? "});
   std::string line;
   echoes_.clear();
   for (;;) {
-    std::optional<Key> key;
-    // A Ctrl+Break ends the wait too, not only the next key.
-    while (!(key = machine_.readKey())) checkBreak();
-    checkBreak();
+    if (addTypedAhead(line)) continue;
+    const std::optional<Key> key = machine_.readKey();
+    checkBreak();  // a Ctrl+Break ends the wait too, not only the next key
+    if (!key) continue;
     std::uint8_t c = 0;
     switch (classify(*key, c)) {
       case Edit::Done:
@@ -68,9 +89,7 @@ std::string Console::inputLine(std::string_view prompt) {
       case Edit::Add:
         if (line.size() >= kMaxInputLine) break;  // further keys are ignored
         line.push_back(static_cast<char>(c));
-        putChar(c);
-        echoes_.push_back({row_, col_ - 1, scrolls_});
-        syncCursor();
+        echoInput(line.substr(line.size() - 1));
         break;
     }
   }

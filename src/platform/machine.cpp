@@ -1,33 +1,41 @@
 #include "platform/machine.h"
 
 #include <cmath>
-#include <vector>
 
 namespace korvat {
+namespace {
 
-void Machine::collect(std::optional<Instant> deadline) {
-  std::vector<Key> keys;
+// A flood being dropped ends, and what follows it is read later.
+constexpr int kMostDropReads = 256;
+
+}  // namespace
+
+// One batch of input onto the type-ahead; signals and the bound are looked at
+// once for the whole batch. True when any key arrived.
+bool Machine::collect(std::optional<Instant> deadline) {
+  std::vector<Key>& keys = typeAhead_.intake();
+  const std::size_t mark = typeAhead_.mark();
   terminal_.waitInput(deadline, keys);
-  for (const Key& k : keys) {
-    // Ctrl+C is Ctrl+Break: it never reaches the program as a key.
-    if (k.kind == Key::Kind::Char && k.code == 3) {
-      breakPending_ = true;
-      continue;
-    }
-    typeAhead_.push_back(k);
-  }
-  if (terminal_.takeBreak()) breakPending_ = true;
+  const bool arrived = keys.size() > mark;
+  // Ctrl+C is Ctrl+Break: it never reaches the program as a key.
+  const TypeAhead::Settled settled = typeAhead_.settle(mark);
+  if (settled.brk || terminal_.takeBreak()) breakPending_ = true;
+  if (settled.overflow) terminal_.bell();
+  return arrived;
 }
 
 void Machine::dropMouse() {
   while (!typeAhead_.empty() && typeAhead_.front().isMouse()) typeAhead_.pop_front();
 }
 
-// Only a wait that finds no key typed ahead can be seen, so only that one
-// presents: a paste is drawn once, when it has been taken in.
+// Only a wait that finds no key, typed ahead or arrived, can be seen, so only
+// that one presents: a paste is drawn once, when it has been taken in.
 void Machine::awaitKey(bool withMouse) {
   if (!withMouse) dropMouse();
   if (!typeAhead_.empty()) return;
+  collect(clock_.now());
+  if (!withMouse) dropMouse();
+  if (!typeAhead_.empty() || breakPending_) return;
   present();
   collect(std::nullopt);
   if (!withMouse) dropMouse();
@@ -38,12 +46,31 @@ bool Machine::keyAvailable(bool withMouse) {
   return !typeAhead_.empty();
 }
 
-std::optional<Key> Machine::readKey(bool withMouse) {
+std::optional<Key> Machine::waitAndReadKey(bool withMouse) {
   awaitKey(withMouse);
   if (typeAhead_.empty()) return std::nullopt;
-  Key k = typeAhead_.front();
+  const Key k = typeAhead_.front();
   typeAhead_.pop_front();
   return k;
+}
+
+std::size_t Machine::takeChars(std::size_t most, std::string& into) {
+  dropMouse();
+  return typeAhead_.takeChars(most, into);
+}
+
+void Machine::dropTypeAhead() {
+  if (!keysLeft_) {
+    for (int i = 0; i < kMostDropReads && collect(clock_.now()); ++i) {
+    }
+  }
+  typeAhead_.clear();
+}
+
+void Machine::leaveKeysToCommand() {
+  dropTypeAhead();
+  terminal_.leaveKeysToCommand();
+  keysLeft_ = true;
 }
 
 void Machine::pause(double seconds) {
@@ -52,7 +79,7 @@ void Machine::pause(double seconds) {
       std::chrono::duration_cast<Duration>(std::chrono::duration<double>(ticks / kTicksPerSecond));
   const Instant end = clock_.now() + length;
   present();
-  while (clock_.now() < end) collect(end);
+  while (clock_.now() < end && !breakPending_) collect(end);
 }
 
 void Machine::growthFrame() {
@@ -75,14 +102,28 @@ bool Machine::takeBreak() {
 }
 
 CommandResult Machine::runCommand(const std::string& text, const std::string* holdPrompt) {
+  dropTypeAhead();
   present();
   terminal_.suspend();
   CommandResult result = commands_.run(text);
-  if (result.started && result.status != 0 && holdPrompt != nullptr)
+  keysLeft_ = false;
+  if (result.started && result.status != 0 && holdPrompt != nullptr) {
     terminal_.holdNormalScreen(*holdPrompt);
+    awaitHoldKey();
+  }
   terminal_.resume();
   present();
   return result;
+}
+
+// The key that ends the hold is taken; any struck after it stay typed ahead.
+void Machine::awaitHoldKey() {
+  dropMouse();
+  while (typeAhead_.empty() && !breakPending_) {
+    collect(std::nullopt);
+    dropMouse();
+  }
+  if (!typeAhead_.empty()) typeAhead_.pop_front();
 }
 
 }  // namespace korvat

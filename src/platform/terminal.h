@@ -26,19 +26,30 @@ class Terminal {
 
   // Waits until input arrives, a signal or a resize comes, or `deadline` passes
   // (no deadline: no limit), and appends the keys decoded meanwhile to `keys`.
-  // May return with no key. Ends the program (throws ProgramEnd) on a fatal
-  // signal or a hang-up.
+  // A deadline already passed takes what has arrived without waiting. May
+  // return with no key. Ends the program (throws ProgramEnd) on a fatal signal
+  // or a hang-up.
   virtual void waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) = 0;
 
   // True once for each Ctrl+Break that arrived from outside (SIGINT).
   virtual bool takeBreak() = 0;
 
+  // Sounds the bell.
+  virtual void bell() = 0;
+
+  // Until resume(), keys struck are left for the command about to run: no
+  // longer read, and taken in as its normal input would be (without echo).
+  // Ctrl+C still breaks.
+  virtual void leaveKeysToCommand() = 0;
+
   // Hands the terminal back in its normal state (for a command) and takes it
-  // again; after resume() the next present() draws the whole screen.
+  // again; keys struck while the command ran were its own and are dropped.
+  // After resume() the next present() draws the whole screen.
   virtual void suspend() = 0;
   virtual void resume() = 0;
 
-  // While suspended: shows `prompt` on the normal screen and waits for one key.
+  // While suspended, after the command: shows `prompt` on the normal screen;
+  // keys struck from then on are read again.
   virtual void holdNormalScreen(const std::string& prompt) = 0;
 
   // Mouse reports on or off; off is the default.

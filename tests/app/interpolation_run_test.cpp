@@ -92,10 +92,12 @@ TEST(InterpolationRun, KeyTypedAheadEndsTheWaitAtOnce) {
   EXPECT_EQ(f.report(), "   DF        T_VAL\r\n  25.000       2.064\r\n");
 }
 
+// A 101st entry typed ahead ends with the run: the last screen waits for a
+// key struck after it.
 TEST(InterpolationRun, HundredthEntryEndsTheRun) {
   RunFixture f;
-  for (int i = 0; i < kEntriesPerRun; ++i) f.terminal.type(kTypical + " ");
-  f.terminal.type("z");
+  for (int i = 0; i <= kEntriesPerRun; ++i) f.terminal.type(kTypical + " ");
+  f.terminal.typeAt(Instant(std::chrono::seconds(100)), "z");
   f.run();
   EXPECT_EQ(f.rowTrimmed(12),
             std::string(14, ' ') +
@@ -105,6 +107,19 @@ TEST(InterpolationRun, HundredthEntryEndsTheRun) {
   std::string expected = "   DF        T_VAL\r\n";
   for (int i = 0; i < kEntriesPerRun; ++i) expected += "  25.000       2.064\r\n";
   EXPECT_EQ(f.report(), expected);
+}
+
+// Keys typed ahead of a lower DF of 0 end with the run; keys struck while
+// "DATA WRITTEN TO [INT_DATA]" stands are kept for the menu.
+TEST(InterpolationRun, ZeroLowerDfDropsTheKeysTypedAheadAndKeepsThoseOfThePause) {
+  RunFixture f;
+  f.terminal.type("0\r" + kTypical + "\r");
+  f.terminal.typeAt(Instant(std::chrono::seconds(2)), "k");
+  f.run();
+  EXPECT_EQ(f.report(), "   DF        T_VAL\r\n");
+  EXPECT_EQ(f.console.inkey(), "k");
+  EXPECT_EQ(f.terminal.keysLeft(), 0u);
+  EXPECT_THROW(f.console.inkey(), ScriptExhausted);
 }
 
 TEST(InterpolationRun, WideDesiredDfOverflowsItsField) {

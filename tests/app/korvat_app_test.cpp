@@ -147,7 +147,7 @@ TEST(KorvatApp, InterpreterThatCannotStartEndsWithError5) {
   const std::optional<ProgramEnd> end = f.run();
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status, 5);
-  EXPECT_EQ(end->farewell.rfind("Error 5 at pgm-ctr: ", 0), 0u);
+  EXPECT_EQ(end->farewell.rfind("Error 5  at pgm-ctr: ", 0), 0u);
 }
 
 TEST(KorvatApp, ReportFileErrorEndsWithItsNumber) {

@@ -138,10 +138,10 @@ TEST(ConsolePrint, RunTimeErrorReportInLightGreyOnANewLine) {
     f.console.reportError(RuntimeError{61, 1140});
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 61);
-    EXPECT_EQ(end.farewell, "Error 61 at pgm-ctr: 1140 ");
+    EXPECT_EQ(end.farewell, "Error 61  at pgm-ctr: 1140 ");
   }
   EXPECT_EQ(f.rowTrimmed(1), "half a line");
-  EXPECT_EQ(f.rowTrimmed(2), "Error 61 at pgm-ctr: 1140");
+  EXPECT_EQ(f.rowTrimmed(2), "Error 61  at pgm-ctr: 1140");
   EXPECT_EQ(f.screen().attr(2, 1), 0x07);
 }
 

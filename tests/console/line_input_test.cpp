@@ -91,5 +91,68 @@ TEST(LineInput, BackspaceAtTheStartOfAWrappedRowGoesBackToColumn80) {
   EXPECT_EQ(f.screen().cursorCol, 1);
 }
 
+struct BulkCase {
+  const char* name;
+  std::vector<Key> keys;  // Enter follows
+};
+
+std::vector<Key> chars(const std::string& text) {
+  std::vector<Key> keys;
+  for (char c : text) keys.push_back(Key::ch(static_cast<std::uint8_t>(c)));
+  return keys;
+}
+
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct LineOutcome {
+  std::string line;
+  ScreenMemory screen;
+};
+
+// The line and the screen it leaves, with the keys all typed ahead (taken in
+// runs) or struck one at a time (taken key by key).
+LineOutcome typeLine(const std::vector<Key>& keys, bool typedAhead) {
+  MachineFixture f;
+  f.console.clearScreen();
+  f.console.locate(22, 70);
+  Instant at{};
+  for (const Key& k : keys) {
+    at += std::chrono::milliseconds(10);
+    f.terminal.key(k, typedAhead ? std::nullopt : std::optional<Instant>(at));
+  }
+  f.terminal.key(Key::ch(ch::kEnter));
+  LineOutcome outcome{f.console.inputLine("ENTER X"), f.screen()};
+  EXPECT_EQ(f.terminal.keysLeft(), 0u);
+  return outcome;
+}
+
+// A paste takes runs of characters at once; the outcome is that of the same
+// keys struck one by one: wraps, scrolls, erasing across rows, the 255 limit.
+TEST(LineInput, TypedAheadRunsGiveWhatKeyByKeyGives) {
+  const std::vector<BulkCase> cases = {
+      {"digits", chars("2.086")},
+      {"a wrapped line erased", chars(std::string(200, '5') + "\b\b") + chars("\x1b"
+                                                                              "12")},
+      {"past the limit", chars(std::string(300, '7') + "\b" + std::string(20, '8'))},
+      {"extended keys between runs",
+       chars("12") + std::vector<Key>{Key::extended(scan::kLeft), Key::extended(scan::kF1)} +
+           chars("34\t5")},
+      {"codes past 127", chars("\x82\xe9\xff")},
+      {"mouse events are skipped",
+       chars("1") + std::vector<Key>{Key{Key::Kind::MouseClick, 0, 3, 4}} + chars("2")},
+  };
+  for (const BulkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LineOutcome bulk = typeLine(c.keys, true);
+    const LineOutcome single = typeLine(c.keys, false);
+    EXPECT_EQ(bulk.line, single.line);
+    EXPECT_TRUE(bulk.screen == single.screen);
+    EXPECT_LE(bulk.line.size(), kMaxInputLine);
+  }
+}
+
 }  // namespace
 }  // namespace korvat

@@ -130,19 +130,66 @@ TEST(KorvatPrint, FailedPrintHoldsItsComplaintUntilAKey) {
   EXPECT_EQ(leftBehind(s), "") << s.dump();
 }
 
-TEST(KorvatPrint, KeysTypedAheadOfTheCommandAreKept) {
+// Keys typed ahead of the command, more than one read's worth, are dropped:
+// the menu stands on its item afterwards.
+TEST(KorvatPrint, KeysTypedAheadOfTheCommandAreDropped) {
   TempDir dir;
   CommandDir commands;
   commands.add("lp", "exit 0\n");
   KorvatSession s(dir, {{"PATH", commands.path()}});
   ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
-  // Print report, then more than one read's worth of keys, then Exit program:
-  // all of it in one paste, before the command even starts.
   const std::string down(keys::kDown);
   s.send(down + down + "\r" + std::string(5000, 'x') + down + "\r");
+  ASSERT_TRUE(s.waitForMenu(3, kLong)) << s.dump();
+  ASSERT_TRUE(s.waitQuiet(milliseconds(500), kLong));
+  EXPECT_EQ(menuScreenFaults(s.screen(), 3), "") << s.dump();
+  s.choose(3, 4);
   EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
   EXPECT_EQ(leftBehind(s), "") << s.dump();
 }
+
+struct TypeAheadCase {
+  const char* name;
+  bool keyboardProtocol;  // the terminal answers for it
+};
+
+void PrintTo(const TypeAheadCase& c, std::ostream* out) { *out << c.name; }
+
+class KorvatShellTypeAhead : public testing::TestWithParam<TypeAheadCase> {};
+
+// What is struck while the message stands is the shell's first input, taken
+// as the shell takes a line (CR made NL); the menu acts on none of it. The
+// keyboard protocol is off by then, so keys come as the shell knows them.
+TEST_P(KorvatShellTypeAhead, KeysStruckDuringTheMessageGoToTheShell) {
+  TempDir dir;
+  KorvatSession::Options options = KorvatSession::options(dir, {{"PS1", kPrompt}});
+  options.keyboardProtocol = GetParam().keyboardProtocol;
+  KorvatSession s(std::move(options));
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  s.choose(1, 2);
+  ASSERT_TRUE(s.waitFor(shellMessageShown, kLong)) << s.dump();
+  EXPECT_EQ(s.screen().keyboardFlags(), 0);
+  s.text("echo HI$((40+2))\r");
+  s.text("exit\r");
+  ASSERT_TRUE(s.waitQuiet(milliseconds(300), kLong));
+  EXPECT_TRUE(shellMessageShown(s.screen())) << "the message still stands\n" << s.dump();
+  ASSERT_TRUE(s.waitForMenu(2, kLong)) << s.dump();
+  EXPECT_NE(s.rawOutput().find("HI42"), std::string::npos) << s.rawOutput();
+  // Had the menu taken the Enters, it would have chosen Shell to DOS again.
+  ASSERT_TRUE(s.waitQuiet(milliseconds(500), kLong));
+  EXPECT_EQ(menuScreenFaults(s.screen(), 2), "") << s.dump();
+  EXPECT_EQ(s.screen().keyboardFlags(), GetParam().keyboardProtocol ? 1 : 0);
+  s.choose(2, 4);
+  EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
+  EXPECT_EQ(leftBehind(s), "") << s.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, KorvatShellTypeAhead,
+                         testing::Values(TypeAheadCase{"LegacyKeys", false},
+                                         TypeAheadCase{"KeyboardProtocol", true}),
+                         [](const testing::TestParamInfo<TypeAheadCase>& c) {
+                           return std::string(c.param.name);
+                         });
 
 }  // namespace
 }  // namespace korvat::e2e

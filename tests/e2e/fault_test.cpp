@@ -313,36 +313,36 @@ INSTANTIATE_TEST_SUITE_P(
                     Fault{"IntDataALinkToAnotherFile",
                           [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "theirs"); },
                           atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("theirs"),
-                          "Error 75 at pgm-ctr: 1010"},
+                          "Error 75  at pgm-ctr: 1010 "},
                     Fault{
                         "IntDataADanglingLink",
                         [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "elsewhere"); },
                         atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("elsewhere"),
-                        "Error 75 at pgm-ctr: 1010"},
+                        "Error 75  at pgm-ctr: 1010 "},
                     Fault{
                         "IntDataALinkToADevice",
                         [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "/dev/full"); },
                         atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("/dev/full"),
-                        "Error 75 at pgm-ctr: 1010"},
+                        "Error 75  at pgm-ctr: 1010 "},
                     Fault{"IntDataAFifo",
                           [](const TempDir& dir, PtySession::Options&) {
                             ASSERT_EQ(mkfifo(dir.file("INT_DATA").c_str(), 0600), 0);
                           },
                           atTheMenu(), typed("\r"), "exit 75", stillOfType(fs::file_type::fifo),
-                          "Error 75 at pgm-ctr: 1010"},
+                          "Error 75  at pgm-ctr: 1010 "},
                     Fault{"IntDataASocket",
                           [](const TempDir& dir, PtySession::Options&) {
                             makeSocket(dir.file("INT_DATA"));
                           },
                           atTheMenu(), typed("\r"), "exit 75", stillOfType(fs::file_type::socket),
-                          "Error 75 at pgm-ctr: 1010"},
+                          "Error 75  at pgm-ctr: 1010 "},
                     Fault{"FileSizeLimitAtTheFirstEntry",
                           [](const TempDir&, PtySession::Options& options) {
                             // The 20-byte header fits, the 22-byte entry line does not.
                             options.rlimits = {{RLIMIT_FSIZE, 30}};
                           },
                           atAPrompt(0, 4), typed("25\r"), "exit 61", ReportCheck::exactly(0),
-                          "Error 61 at pgm-ctr: 1140"},
+                          "Error 61  at pgm-ctr: 1140 "},
                     Fault{"FileSizeLimitAtTheSecondEntry",
                           [](const TempDir&, PtySession::Options& options) {
                             // The header and one entry line fit (42 bytes), the next does not;
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                             options.rlimits = {{RLIMIT_FSIZE, 50}};
                           },
                           atAPrompt(1, 4), typed("25\r"), "exit 61", ReportCheck::exactly(1),
-                          "Error 61 at pgm-ctr: 1140"},
+                          "Error 61  at pgm-ctr: 1140 "},
                     Fault{"PrintReportWithAShellThatIsNotExecutable",
                           [](const TempDir& dir, PtySession::Options& options) {
                             writeFile(dir.file("notashell"), "#!/bin/sh\n", 0644);
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           atTheMenu(),
                           typed(std::string(kMenuDown) + std::string(kMenuDown) + "\r"), "exit 5",
-                          ReportCheck::absent(), "Error 5 at pgm-ctr: [0-9]+"}),
+                          ReportCheck::absent(), "Error 5  at pgm-ctr: [0-9]+ "}),
     [](const testing::TestParamInfo<Fault>& fault) { return std::string(fault.param.name); });
 
 // Ctrl+\\ typed is a key like any other (raw mode), not a SIGQUIT.
@@ -438,7 +438,7 @@ TEST(KorvatTwoCopies, TheSecondLeavesTheFirstsReportAlone) {
   ASSERT_TRUE(waitForMenu(second, 1)) << second.dump();
   second.enter();
   EXPECT_EQ(second.waitExit(kRunStep).text(), "exit 75") << second.dump();
-  EXPECT_EQ(second.screen().rowText(1), screenRow("Error 75 at pgm-ctr: 1010")) << second.dump();
+  EXPECT_EQ(second.screen().rowText(1), screenRow("Error 75  at pgm-ctr: 1010 ")) << second.dump();
   EXPECT_EQ(readFile(dir.file("INT_DATA")), exampleReport(1));
 
   ASSERT_TRUE(nextEntry(first) && completeEntry(first) && nextEntry(first)) << first.dump();

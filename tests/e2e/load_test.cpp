@@ -1,5 +1,5 @@
-// korvat under a flood of input: a whole run pasted at once, and a megabyte of
-// noise pasted into one prompt.
+// korvat under a flood of input: a whole run pasted at once, more than a run,
+// and a megabyte of noise pasted into one prompt.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "support/keys.h"
 #include "support/korvat_session.h"
 #include "support/output_controls.h"
+#include "support/proc_usage.h"
 
 namespace korvat::e2e {
 namespace {
@@ -21,35 +22,61 @@ using std::chrono::milliseconds;
 constexpr milliseconds kFlood{60000};
 constexpr int kEntriesPerRun = 100;
 
-// Every key of a whole run: Input Data, 100 entries each with the key that ends
-// its wait, and the key that ends the closing message.
-std::string wholeRunTyping() {
+constexpr const char* kRunWritten =
+    "THE DATA FROM THIS SERIES OF INTERPOLATIONS WRITTEN TO [INT_DATA]";
+// The largest peak resident set a flood may leave, in KiB.
+constexpr long kMostPeakRssKb = 2000;
+
+// Every key of a run: Input Data, then `entries` entries each with the key that
+// ends its wait.
+std::string runTyping(int entries) {
   std::string keys(keys::kEnter);
-  for (int entry = 0; entry < kEntriesPerRun; ++entry) {
+  for (int entry = 0; entry < entries; ++entry) {
     for (std::string_view answer : kExampleAnswers) {
       keys += answer;
       keys += '\r';
     }
     keys += 'x';
   }
-  keys += ' ';
   return keys;
 }
+
+bool runWrittenShown(const VirtualTerminal& t) { return t.contains(kRunWritten); }
 
 TEST(KorvatFlood, AWholeRunPastedAtOnceLosesNoKey) {
   TempDir dir;
   KorvatSession s(dir);
   ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
-  s.send(wholeRunTyping());
-  // The menu is open before the run as after it: only the whole report tells them apart.
+  s.send(runTyping(kEntriesPerRun));
   const std::string report = exampleReport(kEntriesPerRun);
   const std::string path = dir.file("INT_DATA");
-  EXPECT_TRUE(s.waitFor(
-      [&](const VirtualTerminal& t) { return menuOpenOn(t, 1) && readFile(path) == report; },
-      kFlood))
-      << s.dump();
+  ASSERT_TRUE(s.waitFor(runWrittenShown, kFlood)) << s.dump();
   EXPECT_EQ(readFile(path), report);
+  s.text(" ");
+  EXPECT_TRUE(waitForMenu(s, 1)) << s.dump();
   EXPECT_EQ(foreignControls(s.rawOutput()), "");
+}
+
+// The 101st entry's keys end with the run: its Enter does not start a run that
+// would empty the report, and the closing message waits for a key struck after it.
+TEST(KorvatFlood, KeysPastTheHundredthEntryEndWithTheRun) {
+  TempDir dir;
+  KorvatSession s(dir);
+  ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
+  s.send(runTyping(kEntriesPerRun + 1));
+  const std::string report = exampleReport(kEntriesPerRun);
+  const std::string path = dir.file("INT_DATA");
+  ASSERT_TRUE(s.waitFor(runWrittenShown, kFlood)) << s.dump();
+  ASSERT_TRUE(s.waitQuiet(milliseconds(500), kLong));
+  EXPECT_TRUE(runWrittenShown(s.screen())) << s.dump();
+  s.text(" ");
+  ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
+  ASSERT_TRUE(s.waitQuiet(milliseconds(500), kLong));
+  EXPECT_TRUE(menuOpenOn(s.screen(), 1)) << s.dump();
+  EXPECT_EQ(readFile(path), report);
+  const ProcUsage usage = ProcUsage::of(s.pid());
+  ASSERT_TRUE(usage.valid);
+  EXPECT_LE(usage.peakRssKb, kMostPeakRssKb);
 }
 
 // Bytes of every kind but those that end the line or the program: control

@@ -182,14 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
                ""},
         Ending{
             "SighupAtTheMenu", {}, false, [](KorvatSession& s) { s.kill(SIGHUP); }, "exit 129", ""},
-        // Ctrl+Break at the menu ends the program at the next print, quietly.
-        Ending{"CtrlBreakThenInputData",
+        // Ctrl+Break at the menu ends the program at once, quietly.
+        Ending{"CtrlBreakAtTheMenu",
                {},
                false,
-               [](KorvatSession& s) {
-                 s.send(std::string(1, keys::ctrl('C')));
-                 s.enter();
-               },
+               [](KorvatSession& s) { s.send(std::string(1, keys::ctrl('C'))); },
                "exit 130",
                ""},
         Ending{"InputDataWithIntDataADirectory",
@@ -197,14 +194,63 @@ INSTANTIATE_TEST_SUITE_P(
                true,
                [](KorvatSession& s) { s.choose(1, 1); },
                "exit 75",
-               "Error 75 at pgm-ctr: [0-9]+"},
+               "Error 75  at pgm-ctr: [0-9]+ "},
         Ending{"ShellToDosWithAShellThatIsNoProgram",
                {{"SHELL", "/nonexistent/sh"}},
                false,
                [](KorvatSession& s) { s.choose(1, 2); },
                "exit 5",
-               "Error 5 at pgm-ctr: [0-9]+"}),
+               "Error 5  at pgm-ctr: [0-9]+ "}),
     [](const testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
+
+// The report's line to the blank: two before "at", one after the statement.
+TEST(KorvatRunTimeError, ReportLineIsWrittenToTheBlank) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("INT_DATA"));
+  KorvatSession s(dir);
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  s.choose(1, 1);
+  ASSERT_EQ(s.waitExit(kLong).text(), "exit 75") << s.dump();
+  // The last bytes written: the line and its end (the tty adds a CR to the NL).
+  EXPECT_TRUE(std::regex_search(s.rawOutput(), std::regex("Error 75  at pgm-ctr: 1010 \r+\n$")))
+      << s.rawOutput();
+}
+
+struct BreakCase {
+  const char* name;
+  std::function<bool(KorvatSession&)> reach;  // from the menu with the bar on item 1
+};
+
+void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
+
+class KorvatBreak : public testing::TestWithParam<BreakCase> {};
+
+// Ctrl+C where a key is awaited ends the program at once, with status 130,
+// the terminal given back and the report as it was.
+TEST_P(KorvatBreak, EndsAtOnceAndLeavesTheReport) {
+  constexpr const char* kReport = "   DF        T_VAL\r\n  25.000       2.064\r\n";
+  TempDir dir;
+  writeFile(dir.file("INT_DATA"), kReport);
+  KorvatSession s(dir);
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  ASSERT_TRUE(GetParam().reach(s)) << s.dump();
+  const auto struck = Clock::now();
+  s.send(std::string(1, keys::ctrl('C')));
+  ASSERT_EQ(s.waitExit(kLong).text(), "exit 130") << s.dump();
+  EXPECT_LE(Clock::now() - struck, milliseconds(1500));
+  EXPECT_EQ(leftBehind(s), "") << s.dump();
+  EXPECT_EQ(readFile(dir.file("INT_DATA")), std::string(kReport));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, KorvatBreak,
+    testing::Values(BreakCase{"AtTheMenu", [](KorvatSession&) { return true; }},
+                    BreakCase{"DuringTheShellMessage",
+                              [](KorvatSession& s) {
+                                s.choose(1, 2);
+                                return s.waitForText("Type 'EXIT' to return to KORVAT", kLong);
+                              }}),
+    [](const testing::TestParamInfo<BreakCase>& c) { return std::string(c.param.name); });
 
 TEST(KorvatNoTerminal, SaysSoOnStandardErrorAndChangesNothing) {
   TempDir dir;

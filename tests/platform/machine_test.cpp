@@ -37,18 +37,28 @@ TEST(MachinePause, KeepsKeysTypedMeanwhileInOrder) {
 TEST(MachineKeys, KeyAvailableConsumesNothingAndPresentsFirst) {
   MachineFixture f;
   f.screen().ch(1, 1) = 'X';
-  f.terminal.type("q");
+  f.terminal.typeAt(Instant(milliseconds(300)), "q");
   EXPECT_TRUE(f.machine.keyAvailable());
   EXPECT_TRUE(f.machine.keyAvailable());
-  ASSERT_FALSE(f.terminal.presentations().empty());
+  ASSERT_EQ(f.terminal.presentations().size(), 1u);
   EXPECT_EQ(f.terminal.shown().ch(1, 1), 'X');
   EXPECT_EQ(f.console.inkey(), "q");
+}
+
+// A wait answered by keys already there is not seen: a paste is drawn once.
+TEST(MachineKeys, KeysAlreadyArrivedAreTakenWithoutAFrame) {
+  MachineFixture f;
+  f.screen().ch(1, 1) = 'X';
+  f.terminal.type("qr");
+  EXPECT_EQ(f.console.inkey(), "q");
+  EXPECT_EQ(f.console.inkey(), "r");
+  EXPECT_TRUE(f.terminal.presentations().empty());
 }
 
 TEST(MachineKeys, CtrlCIsABreakNotAKey) {
   MachineFixture f;
   f.terminal.type("\x03z");
-  EXPECT_EQ(f.console.inkey(), "z");
+  EXPECT_EQ(f.machine.readKey(), Key::ch('z'));
   EXPECT_TRUE(f.machine.takeBreak());
   EXPECT_FALSE(f.machine.takeBreak());
 }
@@ -66,12 +76,16 @@ TEST(MachineFrames, EachChangedFrameIsPresentedAFrameIntervalApart) {
   EXPECT_EQ(times[2] - times[1], kFrameInterval);
 }
 
+// The prompt takes a key struck after it appears; keys typed before the
+// command are not the program's, those struck after the prompt's key are.
 TEST(MachineCommands, FailedCommandHoldsTheScreenOnlyWhenAsked) {
   MachineFixture f;
   f.commands.result = {true, 1};
   const std::string prompt = "STRIKE ANY KEY TO CONTINUE...";
-  f.terminal.type("k");
+  f.terminal.type("ab");
+  f.terminal.typeAt(Instant(milliseconds(500)), "kz");
   f.machine.runCommand("lp INT_DATA", &prompt);
+  EXPECT_EQ(f.machine.readKey(), Key::ch('z'));
   f.machine.runCommand("lp INT_DATA");
   const std::vector<std::string> expected = {"suspend", "hold:" + prompt, "resume", "suspend",
                                              "resume"};

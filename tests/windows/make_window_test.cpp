@@ -181,7 +181,7 @@ TEST(MakeWindow, WithoutGrowthTheWindowIsOneFrameAtTheNextWait) {
     EXPECT_EQ(f.terminal.presentations().size(), 1u) << "nothing presented while drawing";
     EXPECT_EQ(changedCells(expected, f.screen()), std::vector<Cell>{});
 
-    f.terminal.type("x");
+    f.terminal.typeAt(f.clock.now() + std::chrono::seconds(1), "x");
     EXPECT_TRUE(f.console.keyAvailable());
     ASSERT_EQ(f.terminal.presentations().size(), 2u);
     EXPECT_EQ(changedCells(expected, f.terminal.shown()), std::vector<Cell>{});

@@ -23,12 +23,19 @@ bool MemoryTerminal::shows(const ScreenMemory& screen) const {
   return !presentations_.empty() && presentations_.back() == screen;
 }
 
+bool MemoryTerminal::due(const Scripted& s) const { return !s.at || *s.at <= clock_.now(); }
+
 void MemoryTerminal::waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) {
-  auto due = [&](const Scripted& s) { return !s.at || *s.at <= clock_.now(); };
+  if (keysLeft_) {
+    // Keys are not read now; the time passes all the same.
+    if (!deadline) throw ScriptExhausted{};
+    if (clock_.now() < *deadline) clock_.set(*deadline);
+    return;
+  }
   if (!script_.empty() && !due(script_.front())) {
     const Instant next = *script_.front().at;
     if (deadline && *deadline < next) {
-      clock_.set(*deadline);
+      if (clock_.now() < *deadline) clock_.set(*deadline);
       return;
     }
     clock_.set(next);
@@ -50,23 +57,39 @@ bool MemoryTerminal::takeBreak() {
   return was;
 }
 
+void MemoryTerminal::bell() { events_.emplace_back("bell"); }
+
+void MemoryTerminal::leaveKeysToCommand() {
+  keysLeft_ = true;
+  events_.emplace_back("keys left");
+}
+
 void MemoryTerminal::suspend() {
   suspended_ = true;
+  commandRan_ = true;
   events_.emplace_back("suspend");
 }
 
+// Keys struck up to now went to the command.
+void MemoryTerminal::giveDueKeysToCommand() {
+  if (!commandRan_) return;
+  commandRan_ = false;
+  keysLeft_ = false;
+  while (!script_.empty() && due(script_.front())) {
+    commandKeys_.push_back(script_.front().key);
+    script_.pop_front();
+  }
+}
+
 void MemoryTerminal::resume() {
+  giveDueKeysToCommand();
   suspended_ = false;
   events_.emplace_back("resume");
 }
 
 void MemoryTerminal::holdNormalScreen(const std::string& prompt) {
+  giveDueKeysToCommand();
   events_.emplace_back("hold:" + prompt);
-  std::vector<Key> keys;
-  while (keys.empty()) waitInput(std::nullopt, keys);
-  // Only the first key ends the hold; the rest stay typed ahead.
-  for (auto it = keys.rbegin(); it + 1 != keys.rend(); ++it)
-    script_.push_front({std::nullopt, *it});
 }
 
 void MemoryTerminal::setMouse(bool on) {

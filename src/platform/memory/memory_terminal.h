@@ -33,11 +33,15 @@ class MemoryTerminal : public Terminal {
   bool suspended() const { return suspended_; }
   bool mouse() const { return mouse_; }
   std::size_t keysLeft() const { return script_.size(); }
+  // The keys a command was left to read: struck while it ran or was about to.
+  const std::vector<Key>& commandKeys() const { return commandKeys_; }
 
   void present(const ScreenMemory& screen) override;
   bool shows(const ScreenMemory& screen) const override;
   void waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) override;
   bool takeBreak() override;
+  void bell() override;
+  void leaveKeysToCommand() override;
   void suspend() override;
   void resume() override;
   void holdNormalScreen(const std::string& prompt) override;
@@ -49,6 +53,9 @@ class MemoryTerminal : public Terminal {
     Key key;
   };
 
+  bool due(const Scripted& s) const;
+  void giveDueKeysToCommand();
+
   FakeClock& clock_;
   std::deque<Scripted> script_;
   std::vector<ScreenMemory> presentations_;
@@ -57,6 +64,9 @@ class MemoryTerminal : public Terminal {
   bool break_ = false;
   bool suspended_ = false;
   bool mouse_ = false;
+  bool keysLeft_ = false;
+  bool commandRan_ = false;
+  std::vector<Key> commandKeys_;
 };
 
 }  // namespace korvat

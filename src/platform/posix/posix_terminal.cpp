@@ -237,16 +237,42 @@ bool PosixTerminal::takeBreak() {
   return true;
 }
 
-void PosixTerminal::suspend() {
-  // Keys typed before the command starts belong to the program, not to it.
-  takeTypedAhead();
-  modes_.unwind();
+void PosixTerminal::bell() {
+  if (!hungUp_) writeAll("\a");
+}
+
+// Keys go on as the shell reads them: the keyboard protocol goes off at once
+// (so Ctrl+C is a SIGINT and Esc a plain ESC), until resume().
+void PosixTerminal::leaveKeysToCommand() {
+  protocolAfterCommand_ = wanted_.has(TerminalMode::kKeyboardProtocol);
+  wanted_ = wanted_.without(TerminalMode::kKeyboardProtocol);
+  if (screenActive()) writeOrHangUp(switchModes());
+  if (!setModesAfterOutput(inFd_, commandInputModeFrom(normal_, rawModeFrom(normal_)))) hangUp();
+  keysLeft_ = true;
+}
+
+void PosixTerminal::suspend() { modes_.unwind(); }
+
+// After a command: what was struck for it and is left unread is dropped, and
+// raw mode comes back.
+void PosixTerminal::takeKeysBack() {
+  if (keysLeft_ && protocolAfterCommand_) wanted_ = wanted_.with(TerminalMode::kKeyboardProtocol);
+  keysLeft_ = false;
+  if (rawActive_) return;
+  discardPendingInput(inFd_);
+  try {
+    enterRawMode();
+  } catch (const std::system_error&) {
+    hangUp();
+  }
 }
 
 void PosixTerminal::resume() {
   reclaimForeground();
+  takeKeysBack();
+  if (holdShown_) writeOrHangUp("\r\n");  // the key struck at the prompt ends its line
+  holdShown_ = false;
   try {
-    enterRawMode();
     enterAlternateScreen();
   } catch (const std::system_error&) {
     hangUp();
@@ -273,16 +299,9 @@ void PosixTerminal::reclaimForeground() const {
 }
 
 void PosixTerminal::holdNormalScreen(const std::string& prompt) {
-  try {
-    enterRawMode();  // stays on for resume(), so no key typed after the first is lost
-  } catch (const std::system_error&) {
-    hangUp();
-  }
+  takeKeysBack();  // raw mode stays on for resume(), so no key struck after the prompt is lost
   writeOrHangUp(freshLine() + prompt);
-  std::vector<Key> keys;
-  while (keys.empty()) waitInput(std::nullopt, keys);
-  pending_.insert(pending_.end(), keys.begin() + 1, keys.end());
-  writeOrHangUp("\r\n");
+  holdShown_ = true;
 }
 
 // Moves to column 1 of a new line unless the cursor is there already: a full

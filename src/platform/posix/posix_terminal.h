@@ -53,6 +53,8 @@ class PosixTerminal : public Terminal {
   bool shows(const ScreenMemory& screen) const override;
   void waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) override;
   bool takeBreak() override;
+  void bell() override;
+  void leaveKeysToCommand() override;
   void suspend() override;
   void resume() override;
   void holdNormalScreen(const std::string& prompt) override;
@@ -78,12 +80,16 @@ class PosixTerminal : public Terminal {
   std::string freshLine() const;
   void reclaimForeground() const;
 
+  struct Readable {
+    bool input = false;    // the tty
+    bool signals = false;  // the signal self-pipe
+  };
   std::optional<Instant> wakeTime(std::optional<Instant> deadline) const;
-  bool pollOnce(std::optional<Instant> wake);
+  Readable pollOnce(std::optional<Instant> wake);
   void readInput(std::vector<Key>& keys);
-  void takeTypedAhead();
   void expireDecoder(std::vector<Key>& keys);
-  void deliver(const std::vector<Key>& decoded, std::vector<Key>& keys);
+  void deliver(std::vector<Key>& keys, std::size_t from);
+  void takeKeysBack();
 
   Clock& clock_;
   int inFd_ = -1;
@@ -93,9 +99,8 @@ class PosixTerminal : public Terminal {
   PresenterOptions options_;
   Presenter presenter_;
   KeyDecoder decoder_;
-  UndoStack session_;         // what lasts the whole run: the signal handlers
-  UndoStack modes_;           // raw mode and the alternate screen, given back for a command
-  std::vector<Key> pending_;  // decoded but not yet delivered
+  UndoStack session_;  // what lasts the whole run: the signal handlers
+  UndoStack modes_;    // raw mode and the alternate screen, given back for a command
 
   ScreenMemory last_{};  // the last screen presented, for repaints
   bool hasScreen_ = false;
@@ -103,6 +108,9 @@ class PosixTerminal : public Terminal {
   bool noticeShown_ = false;
   bool insideTmux_ = false;
   bool rawActive_ = false;
+  bool keysLeft_ = false;              // the tty is not read: its keys are the next command's
+  bool holdShown_ = false;             // a prompt stands on the normal screen
+  bool protocolAfterCommand_ = false;  // the keyboard protocol was on before keys were left
   ModeSet wanted_ =
       ModeSet{}.with(TerminalMode::kAlternateScreen);  // while the program has the screen
   ModeSet on_;                                         // what the terminal has now

@@ -14,21 +14,19 @@
 namespace korvat {
 
 void PosixTerminal::waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) {
-  if (!pending_.empty()) {
-    keys.insert(keys.end(), pending_.begin(), pending_.end());
-    pending_.clear();
-    return;
-  }
   const std::size_t before = keys.size();
   for (;;) {
-    if (lookAtSignals()) return;
     expireDecoder(keys);
     if (keys.size() > before) return;
-    if (deadline && clock_.now() >= *deadline) return;
-    if (pollOnce(wakeTime(deadline))) {
+    const Readable ready = pollOnce(wakeTime(deadline));
+    // The notes first, so that a flood of input cannot hold off a signal.
+    const bool signalled = ready.signals && lookAtSignals();
+    if (ready.input) {
       readInput(keys);
       return;
     }
+    if (signalled) return;
+    if (deadline && clock_.now() >= *deadline) return;
   }
 }
 
@@ -51,22 +49,25 @@ void PosixTerminal::expireDecoder(std::vector<Key>& keys) {
   if (!due) return;
   const Instant now = clock_.now();
   if (now < *due) return;
-  std::vector<Key> decoded;
-  decoder_.expire(now, decoded);
-  deliver(decoded, keys);
+  const std::size_t from = keys.size();
+  decoder_.expire(now, keys);
+  deliver(keys, from);
 }
 
-// The terminal's own keys stay here: Ctrl+L repaints. Under the size notice
-// every other key but Ctrl+C is thrown away, since what it did could not be
-// seen.
-void PosixTerminal::deliver(const std::vector<Key>& decoded, std::vector<Key>& keys) {
-  for (const Key& key : decoded) {
-    if (key == Key::ch(kCtrlL)) {
-      if (screenActive()) refreshView();
-    } else if (!noticeShown_ || key == Key::ch(kCtrlC)) {
-      keys.push_back(key);
-    }
+// The keys decoded from `from` on stay where they are, but for the terminal's
+// own: Ctrl+L repaints. Under the size notice every other key but Ctrl+C is
+// thrown away, since what it did could not be seen.
+void PosixTerminal::deliver(std::vector<Key>& keys, std::size_t from) {
+  const auto first = keys.begin() + static_cast<std::ptrdiff_t>(from);
+  const Key ctrlL = Key::ch(kCtrlL);
+  const bool repaint = std::find(first, keys.end(), ctrlL) != keys.end();
+  if (noticeShown_) {
+    keys.erase(std::remove_if(first, keys.end(), [](const Key& k) { return k != Key::ch(kCtrlC); }),
+               keys.end());
+  } else if (repaint) {
+    keys.erase(std::remove(first, keys.end(), ctrlL), keys.end());
   }
+  if (repaint && screenActive()) refreshView();
 }
 
 std::optional<Instant> PosixTerminal::wakeTime(std::optional<Instant> deadline) const {
@@ -75,10 +76,11 @@ std::optional<Instant> PosixTerminal::wakeTime(std::optional<Instant> deadline) 
   return deadline ? deadline : decoderDue;
 }
 
-// One wait. True when the tty has input to read; false after a signal or at
-// the wake time. A tty that reports a hang-up or an error ends the program.
-bool PosixTerminal::pollOnce(std::optional<Instant> wake) {
-  pollfd fds[2] = {{inFd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
+// One wait, until the tty (unless its keys are left to a command) or the
+// self-pipe is readable or the wake time comes; a wake time already passed
+// only looks. A tty that reports a hang-up or an error ends the program.
+PosixTerminal::Readable PosixTerminal::pollOnce(std::optional<Instant> wake) {
+  pollfd fds[2] = {{keysLeft_ ? -1 : inFd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
   timespec timeout{};
   timespec* limit = nullptr;  // none: wait as long as it takes
   if (wake) {
@@ -89,22 +91,12 @@ bool PosixTerminal::pollOnce(std::optional<Instant> wake) {
     limit = &timeout;
   }
   if (ppoll(fds, 2, limit, nullptr) < 0) {
-    if (errno == EINTR || errno == EAGAIN) return false;
+    if (errno == EINTR || errno == EAGAIN) return {};
     throw std::system_error(errno, std::generic_category(), "poll");
   }
-  if ((fds[0].revents & POLLIN) != 0) return true;
-  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hangUp();
-  return false;
-}
-
-// Reads what has arrived without waiting, into the keys to deliver later.
-void PosixTerminal::takeTypedAhead() {
-  constexpr int kMostReads = 256;  // a flood ends, and what follows stays queued
-  for (int i = 0; i < kMostReads && !hungUp_; ++i) {
-    pollfd fd{inFd_, POLLIN, 0};
-    if (poll(&fd, 1, 0) <= 0 || (fd.revents & POLLIN) == 0) return;
-    readInput(pending_);
-  }
+  const Readable ready{(fds[0].revents & POLLIN) != 0, (fds[1].revents & POLLIN) != 0};
+  if (!ready.input && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hangUp();
+  return ready;
 }
 
 void PosixTerminal::readInput(std::vector<Key>& keys) {
@@ -115,11 +107,11 @@ void PosixTerminal::readInput(std::vector<Key>& keys) {
   } while (n < 0 && errno == EINTR);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
   if (n <= 0) hangUp();  // end of file or EIO: the terminal has gone
-  std::vector<Key> decoded;
-  decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), clock_.now(), decoded);
+  const std::size_t from = keys.size();
+  decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), clock_.now(), keys);
   // A terminal that answered the query gets the protocol from the next frame on.
   if (decoder_.keyboardProtocolReported()) wanted_ = wanted_.with(TerminalMode::kKeyboardProtocol);
-  deliver(decoded, keys);
+  deliver(keys, from);
 }
 
 }  // namespace korvat

@@ -1,6 +1,9 @@
 #include "platform/posix/tty_modes.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 
 namespace korvat {
 
@@ -15,6 +18,15 @@ termios rawModeFrom(const termios& normal) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
+}
+
+termios commandInputModeFrom(const termios& normal, const termios& raw) {
+  termios modes = raw;
+  modes.c_iflag = normal.c_iflag;
+  modes.c_lflag = normal.c_lflag & ~static_cast<tcflag_t>(ECHO | ECHONL);
+  std::memcpy(modes.c_cc, normal.c_cc, sizeof modes.c_cc);
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  return modes;
 }
 
 bool setModesAfterOutput(int fd, const termios& modes) {

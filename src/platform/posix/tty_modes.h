@@ -11,6 +11,12 @@ namespace korvat {
 // soon as one byte is there.
 termios rawModeFrom(const termios& normal);
 
+// The input side of `normal` on the output side of `raw`, without echo: keys
+// struck are held in lines as the user's shell would take them (CR made NL,
+// Ctrl+C a SIGINT), and nothing shows on the program's screen. Ctrl+\ is
+// left a key, so that it cannot dump core behind the screen.
+termios commandInputModeFrom(const termios& normal, const termios& raw);
+
 // tcsetattr() after the output already written has gone out; false on failure.
 bool setModesAfterOutput(int fd, const termios& modes);
 

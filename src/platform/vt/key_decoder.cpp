@@ -12,6 +12,19 @@ constexpr std::uint8_t kBel = 0x07;
 bool isFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 bool isParameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 bool isIntermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+bool isPrintable(char c) { return c >= 0x20 && c < 0x7F; }
+
+// Appends the run of printable ASCII at the start of `bytes`, each byte its own
+// key; returns its length.
+std::size_t takePrintableRun(std::string_view bytes, std::vector<Key>& out) {
+  std::size_t n = 0;
+  while (n < bytes.size() && isPrintable(bytes[n])) ++n;
+  const std::size_t at = out.size();
+  out.resize(at + n);  // value-initialised: character keys of code 0
+  Key* keys = out.data() + at;
+  for (std::size_t i = 0; i < n; ++i) keys[i].code = static_cast<std::uint8_t>(bytes[i]);
+  return n;
+}
 
 }  // namespace
 
@@ -19,7 +32,16 @@ void KeyDecoder::feed(std::string_view bytes, Instant now, std::vector<Key>& out
   expire(now, out);
   if (bytes.empty()) return;
   afterCr_ = false;  // CR LF is one Enter only within one read
-  for (char c : bytes) step(static_cast<std::uint8_t>(c), out);
+  while (!bytes.empty()) {
+    // Printable text between keys, most of a paste, goes out as a run.
+    if (state_ == State::Ground && isPrintable(bytes.front())) {
+      bytes.remove_prefix(takePrintableRun(bytes, out));
+      afterCr_ = false;
+      continue;
+    }
+    step(static_cast<std::uint8_t>(bytes.front()), out);
+    bytes.remove_prefix(1);
+  }
   // Whatever is still held took the last byte, which came now.
   if (state_ != State::Ground) heldSince_ = now;
 }
