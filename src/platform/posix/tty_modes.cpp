@@ -26,6 +26,7 @@ termios commandInputModeFrom(const termios& normal, const termios& raw) {
   modes.c_lflag = normal.c_lflag & ~static_cast<tcflag_t>(ECHO | ECHONL);
   std::memcpy(modes.c_cc, normal.c_cc, sizeof modes.c_cc);
   modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
   return modes;
 }
 

@@ -13,8 +13,9 @@ termios rawModeFrom(const termios& normal);
 
 // The input side of `normal` on the output side of `raw`, without echo: keys
 // struck are held in lines as the user's shell would take them (CR made NL,
-// Ctrl+C a SIGINT), and nothing shows on the program's screen. Ctrl+\ is
-// left a key, so that it cannot dump core behind the screen.
+// Ctrl+C a SIGINT), and nothing shows on the program's screen. Ctrl+\ and
+// Ctrl+Z stay keys for the shell, so that neither can dump core or stop the
+// program behind its screen.
 termios commandInputModeFrom(const termios& normal, const termios& raw);
 
 // tcsetattr() after the output already written has gone out; false on failure.
