@@ -11,8 +11,9 @@ constexpr int kMostDropReads = 256;
 }  // namespace
 
 // One batch of input onto the type-ahead; signals and the bound are looked at
-// once for the whole batch. True when any key arrived.
-bool Machine::collect(std::optional<Instant> deadline) {
+// once for the whole batch. True when any key arrived. Keys not to be kept are
+// dropped with the batch, and ring no bell.
+bool Machine::collect(std::optional<Instant> deadline, bool keep) {
   std::vector<Key>& keys = typeAhead_.intake();
   const std::size_t mark = typeAhead_.mark();
   terminal_.waitInput(deadline, keys);
@@ -20,7 +21,11 @@ bool Machine::collect(std::optional<Instant> deadline) {
   // Ctrl+C is Ctrl+Break: it never reaches the program as a key.
   const TypeAhead::Settled settled = typeAhead_.settle(mark);
   if (settled.brk || terminal_.takeBreak()) breakPending_ = true;
-  if (settled.overflow) terminal_.bell();
+  if (!keep) {
+    typeAhead_.clear();
+  } else if (settled.overflow) {
+    terminal_.bell();
+  }
   return arrived;
 }
 
@@ -60,11 +65,10 @@ std::size_t Machine::takeChars(std::size_t most, std::string& into) {
 }
 
 void Machine::dropTypeAhead() {
-  if (!keysLeft_) {
-    for (int i = 0; i < kMostDropReads && collect(clock_.now()); ++i) {
-    }
-  }
   typeAhead_.clear();
+  if (keysLeft_) return;  // the terminal is not read now
+  for (int i = 0; i < kMostDropReads && collect(clock_.now(), false); ++i) {
+  }
 }
 
 void Machine::leaveKeysToCommand() {

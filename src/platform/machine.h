@@ -79,7 +79,7 @@ class Machine {
   void present() { terminal_.present(screen_); }
 
  private:
-  bool collect(std::optional<Instant> deadline);
+  bool collect(std::optional<Instant> deadline, bool keep = true);
   void awaitKey(bool withMouse);
   std::optional<Key> waitAndReadKey(bool withMouse);
   void dropMouse();

@@ -24,8 +24,10 @@ constexpr int kEntriesPerRun = 100;
 
 constexpr const char* kRunWritten =
     "THE DATA FROM THIS SERIES OF INTERPOLATIONS WRITTEN TO [INT_DATA]";
-// The largest peak resident set a flood may leave, in KiB.
-constexpr long kMostPeakRssKb = 2000;
+constexpr std::size_t kFloodInPause = 4 << 20;
+// How much a flood may add to the peak resident set, in KiB: the type-ahead's
+// bound and the pages of code the run touches.
+constexpr long kMostRssGrowthKb = 1024;
 
 // Every key of a run: Input Data, then `entries` entries each with the key that
 // ends its wait.
@@ -74,9 +76,25 @@ TEST(KorvatFlood, KeysPastTheHundredthEntryEndWithTheRun) {
   ASSERT_TRUE(s.waitQuiet(milliseconds(500), kLong));
   EXPECT_TRUE(menuOpenOn(s.screen(), 1)) << s.dump();
   EXPECT_EQ(readFile(path), report);
-  const ProcUsage usage = ProcUsage::of(s.pid());
-  ASSERT_TRUE(usage.valid);
-  EXPECT_LE(usage.peakRssKb, kMostPeakRssKb);
+}
+
+// However much comes while the run's end stands, memory stays bounded: the
+// type-ahead keeps its bound and drops the rest with one bell, and the menu
+// the kept keys land in does nothing with them.
+TEST(KorvatFlood, AFloodDuringThePauseLeavesMemoryBoundedWithOneBell) {
+  TempDir dir;
+  KorvatSession s(dir);
+  ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
+  const ProcUsage before = ProcUsage::of(s.pid());
+  s.send(runTyping(1) + "0\r" + std::string(kFloodInPause, 'x'));
+  ASSERT_TRUE(waitForMenu(s, 1, kFlood)) << s.dump();
+  ASSERT_TRUE(s.waitQuiet(milliseconds(500), kFlood));
+  EXPECT_TRUE(menuOpenOn(s.screen(), 1)) << s.dump();
+  EXPECT_EQ(readFile(dir.file("INT_DATA")), exampleReport(1));
+  EXPECT_EQ(std::count(s.rawOutput().begin(), s.rawOutput().end(), '\a'), 1);
+  const ProcUsage after = ProcUsage::of(s.pid());
+  ASSERT_TRUE(before.valid && after.valid);
+  EXPECT_LE(after.peakRssKb - before.peakRssKb, kMostRssGrowthKb);
 }
 
 // Bytes of every kind but those that end the line or the program: control

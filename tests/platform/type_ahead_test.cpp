@@ -58,13 +58,20 @@ TEST(MachineTypeAhead, OneBellForEachBurstBeyondTheBound) {
   EXPECT_EQ(f.terminal.keysLeft(), 0u);
 }
 
+// Dropping takes in what has arrived too, rings no bell for it, and keeps a
+// Ctrl+C among it as a break.
 TEST(MachineTypeAhead, DropThrowsAwayWhatHasArrivedAndKeepsWhatComesLater) {
   MachineFixture f;
-  f.terminal.type("abc");
+  f.terminal.type("a");
+  f.terminal.typeAt(Instant(milliseconds(100)),
+                    "bc\x03" + std::string(TypeAhead::kLimit + 100, 'x'));
   f.terminal.typeAt(Instant(milliseconds(500)), "d");
   EXPECT_EQ(f.console.inkey(), "a");
+  f.clock.set(Instant(milliseconds(200)));
   f.console.dropTypeAhead();
-  EXPECT_EQ(f.console.inkey(), "d");
+  EXPECT_TRUE(f.machine.takeBreak());
+  EXPECT_EQ(f.machine.readKey(), Key::ch('d'));
+  EXPECT_EQ(bells(f), 0);
 }
 
 // The shell's message: keys struck while it stands are left for the shell,
