@@ -1,8 +1,10 @@
 // KORVAT beside dialog and whiptail in a pseudo-terminal: the same menu moves,
 // the same figures, medians of several runs, and KORVAT's ratio to each peer.
 //
-//   korvat_pty_bench [--korvat PATH] [--runs N] [--idle SECONDS] [--no-peers] [--no-strace]
+//   korvat_pty_bench [--korvat PATH [--korvat-shared PATH]] [--runs N] [--idle SECONDS]
+//                    [--no-peers] [--no-strace] [--no-callgrind]
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +18,7 @@
 
 #include "pty/figures.h"
 #include "pty/program_run.h"
+#include "pty/side_runs.h"
 
 namespace {
 
@@ -24,10 +27,12 @@ using korvat::bench::ProgramSamples;
 
 struct Settings {
   std::string korvat = KORVAT_BINARY;
+  std::string korvatShared = KORVAT_SHARED_BINARY;  // the dynamic twin, for callgrind
   int runs = 5;
-  korvat::bench::RunSettings run;
+  korvat::bench::RunSettings run{.rawReader = KORVAT_RAW_READER};
   bool peers = true;
   bool strace = true;
+  bool callgrind = true;
 };
 
 // The peers' menu: the same four items at the same terminal size.
@@ -46,8 +51,8 @@ std::optional<std::string> inPath(const std::string& name) {
 }
 
 [[noreturn]] void usage() {
-  std::cerr << "usage: korvat_pty_bench [--korvat PATH] [--runs N] [--idle SECONDS] "
-               "[--no-peers] [--no-strace]\n";
+  std::cerr << "usage: korvat_pty_bench [--korvat PATH [--korvat-shared PATH]] [--runs N] "
+               "[--idle SECONDS] [--no-peers] [--no-strace] [--no-callgrind]\n";
   std::exit(2);
 }
 
@@ -59,6 +64,9 @@ Settings parse(int argc, char** argv) {
     if (arg == "--korvat" && hasValue) {
       // The program runs in a directory of its own.
       s.korvat = std::filesystem::absolute(argv[++i]).string();
+      s.korvatShared.clear();  // unknown for another build unless given
+    } else if (arg == "--korvat-shared" && hasValue) {
+      s.korvatShared = std::filesystem::absolute(argv[++i]).string();
     } else if (arg == "--runs" && hasValue) {
       s.runs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--idle" && hasValue) {
@@ -67,6 +75,8 @@ Settings parse(int argc, char** argv) {
       s.peers = false;
     } else if (arg == "--no-strace") {
       s.strace = false;
+    } else if (arg == "--no-callgrind") {
+      s.callgrind = false;
     } else {
       usage();
     }
@@ -121,15 +131,42 @@ void traceAll(const std::vector<Program>& list, std::vector<ProgramSamples>& res
   }
 }
 
+void countInstructions(const Settings& s, std::vector<ProgramSamples>& results) {
+  const std::optional<std::string> valgrind = inPath("valgrind");
+  if (!valgrind || s.korvatShared.empty()) {
+    std::cerr << (valgrind ? "no dynamically linked KORVAT given" : "valgrind is not installed")
+              << ": instructions per pasted byte left out\n";
+    return;
+  }
+  std::cerr << "callgrind: KORVAT, with and without a megabyte pasted\n";
+  try {
+    korvat::bench::measureInstructions({"KORVAT", {s.korvatShared}, true}, *valgrind,
+                                       results[0].samples);
+  } catch (const std::exception& e) {
+    std::cerr << "  callgrind run failed: " << e.what() << "\n";
+  }
+}
+
+// A binary just linked has dirty pages in the page cache, which would count as
+// its private memory until written back.
+void settle(const std::string& binary) {
+  const int fd = open(binary.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Settings settings = parse(argc, argv);
+  settle(settings.korvat);
   const std::vector<Program> list = programs(settings);
   std::vector<ProgramSamples> results;
   for (const Program& p : list) results.push_back({p.name, {}});
   measureAll(settings, list, results);
   if (settings.strace) traceAll(list, results);
+  if (settings.callgrind) countInstructions(settings, results);
   korvat::bench::printTable(std::cout, results, settings.runs);
   return 0;
 }

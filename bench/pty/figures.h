@@ -29,9 +29,24 @@ enum class Figure {
   KeyToLastByteMs,  // a run's median over its moves
   RepaintBytes,     // the whole menu screen after a resize
   RepaintChunks,
-  EscMs,       // a lone Esc to the first response
-  PeakRssKb,   // VmHWM at the end
-  MaxRssKb,    // ru_maxrss from wait4
+  EscMs,          // a lone Esc to the first response
+  EscProtocolMs,  // the same where the terminal answers the keyboard protocol's query
+  EntryBytes,     // one entry typed answer by answer: five answers, the result, the key
+  EntryFrames,    // synchronized-output frames in it
+  EntryReads,
+  MegabyteWallMs,  // 1 MiB pasted into a prompt: from the write to the last byte
+  MegabyteRunMs,   // its CPU time (schedstat)
+  MegabyteNsPerByte,
+  RawReaderWallMs,  // the same 1 MiB into a raw pty reader, in the same run
+  RawReaderRunMs,
+  MegabyteRatio,        // the two walls' ratio, a run's
+  InstructionsPerByte,  // callgrind: user instructions per pasted byte
+  PeakRssKb,            // VmHWM at the end
+  MaxRssKb,             // ru_maxrss from wait4
+  PrivateDirtyKb,       // Private_Dirty at the menu: memory no other user of the program shares
+  PssKb,                // Pss at the menu
+  PrivateDirtyEndKb,    // the same at the end (KORVAT: after the pastes)
+  PssEndKb,
   PasteCpuMs,  // the 100-entry run typed ahead in one write
   PasteRunMs,
   PasteWallMs,

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "pty/side_runs.h"
 #include "support/keys.h"
 #include "support/korvat_session.h"
 #include "support/proc_usage.h"
@@ -35,10 +36,20 @@ constexpr auto kQuiet = 100ms;
 constexpr std::string_view kFrameCorner = "\u2554";
 constexpr int kEntries = 100;
 constexpr std::string_view kEntry = "20\r30\r2.086\r2.042\r25\rx";
+// Typed one answer at a time, each shown before the next comes.
+constexpr int kTypedEntries = 5;
+constexpr std::string_view kAnswers[] = {"20\r", "30\r", "2.086\r", "2.042\r", "25\r", "x"};
+constexpr std::string_view kBeginFrame = "\x1b[?2026h";
 constexpr const char* kRunEnd = "INTERPOLATIONS WRITTEN TO [INT_DATA]";
 
 double ms(std::chrono::nanoseconds d) { return static_cast<double>(d.count()) / 1e6; }
 double count(std::size_t n) { return static_cast<double>(n); }
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 PtySession::Options optionsFor(const e2e::TempDir& dir, const std::vector<std::string>& argv) {
   PtySession::Options options;
@@ -64,6 +75,7 @@ class Run {
       peerStart();
     }
     idle();
+    if (program_.isKorvat) privateMemoryAtMenu();
     moves();
     repaint();
     if (program_.isKorvat) {
@@ -98,6 +110,13 @@ class Run {
     const ProcUsage now = usage();
     if (!now.valid) fail("the program has ended");
     samples_.add(Figure::PeakRssKb, static_cast<double>(now.peakRssKb));
+    samples_.add(Figure::PrivateDirtyEndKb, static_cast<double>(now.privateDirtyKb));
+    samples_.add(Figure::PssEndKb, static_cast<double>(now.pssKb));
+    // A peer's menu is all it shows: its end is its menu.
+    if (!program_.isKorvat) {
+      samples_.add(Figure::PrivateDirtyKb, static_cast<double>(now.privateDirtyKb));
+      samples_.add(Figure::PssKb, static_cast<double>(now.pssKb));
+    }
   }
   void korvatStart();
   void korvatFirstFrame();
@@ -106,8 +125,11 @@ class Run {
   void moves();
   void repaint();
   void korvatEsc();
+  void privateMemoryAtMenu();
   void peerEsc();
   void paste();
+  void typedEntries();
+  void megabyte();
   void exitKorvat();
   bool waitForMenu(int item);
 
@@ -182,6 +204,14 @@ void Run::idle() {
   samples_.add(Figure::IdleBytes, count(log().bytesSince(mark)));
 }
 
+// What one more user of the program costs while it waits at its menu.
+void Run::privateMemoryAtMenu() {
+  const ProcUsage now = usage();
+  if (!now.valid) fail("the program has ended");
+  samples_.add(Figure::PrivateDirtyKb, static_cast<double>(now.privateDirtyKb));
+  samples_.add(Figure::PssKb, static_cast<double>(now.pssKb));
+}
+
 // Down three times, up three times, and so on: every key moves the bar, on
 // menus that wrap and on menus that stop at their ends.
 void Run::moves() {
@@ -246,8 +276,10 @@ void Run::paste() {
   waitFor([](const VirtualTerminal& t) { return t.contains("ENTER LOWER DF NUMBER"); }, 5s,
           "first prompt");
   quiet();
+  typedEntries();
+  megabyte();
   std::string typed;
-  for (int i = 0; i < kEntries; ++i) typed += kEntry;
+  for (int i = kTypedEntries; i < kEntries; ++i) typed += kEntry;
   const ProcUsage before = usage();
   const OutputMark mark = session_.mark();
   session_.send(typed);
@@ -265,6 +297,45 @@ void Run::paste() {
   quiet();
 }
 
+// Entries typed answer by answer, each answer's screen complete before the
+// next: what the terminal gets for one entry.
+void Run::typedEntries() {
+  for (int entry = 0; entry < kTypedEntries; ++entry) {
+    const OutputMark mark = session_.mark();
+    for (std::string_view answer : kAnswers) {
+      session_.send(answer);
+      quiet();
+    }
+    samples_.add(Figure::EntryBytes, count(log().bytesSince(mark)));
+    samples_.add(Figure::EntryFrames, count(occurrences(log().since(mark), kBeginFrame)));
+    samples_.add(Figure::EntryReads, count(log().chunksSince(mark)));
+  }
+  if (!session_.screen().contains("ENTER LOWER DF NUMBER")) fail("no prompt after the entries");
+}
+
+// A megabyte pasted into the prompt, which keeps 255 characters of it. A
+// Backspace at its end changes the line once all of it has been taken, so the
+// last byte marks the end; then Esc clears the line again.
+void Run::megabyte() {
+  const std::string bytes = megabyteOfDigits();
+  const ProcUsage before = usage();
+  const OutputMark mark = session_.mark();
+  session_.send(bytes + "\x7f");
+  if (!session_.waitQuiet(kQuiet, 30s)) fail("output never stops after a megabyte");
+  const ProcUsage used = usage() - before;
+  const double wall = ms(log().lastByteAfter(mark));
+  samples_.add(Figure::MegabyteWallMs, wall);
+  samples_.add(Figure::MegabyteRunMs, ms(used.runTime));
+  samples_.add(Figure::MegabyteNsPerByte,
+               static_cast<double>(used.runTime.count()) / static_cast<double>(bytes.size()));
+  if (!settings_.rawReader.empty()) {
+    const double raw = measureRawReader(settings_.rawReader, bytes, samples_);
+    samples_.add(Figure::MegabyteRatio, wall / raw);
+  }
+  session_.esc();
+  quiet();
+}
+
 // Up from the first item wraps to Exit program.
 void Run::exitKorvat() {
   session_.send(arrowKeyFor(session_.rawOutput(), 'A') + std::string(e2e::keys::kEnter));
@@ -279,6 +350,7 @@ void measureRun(const Program& program, const RunSettings& settings, Samples& sa
   Samples taken;  // a run that fails half-way adds nothing
   Run run(program, settings, taken);
   run();
+  if (program.isKorvat) measureProtocolEsc(program, taken);
   samples.addAll(taken);
 }
 

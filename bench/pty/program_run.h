@@ -19,6 +19,7 @@ struct Program {
 struct RunSettings {
   std::chrono::milliseconds idle{10000};
   int moves = 20;
+  std::string rawReader;  // the raw pty reader a megabyte paste is set against; none: left out
 };
 
 // The bytes of an arrow key ('A' up, 'B' down) for a program whose output so far

@@ -19,19 +19,8 @@ constexpr int kScrollCost = 16;
 constexpr const char* kBeginFrame = "\x1b[?2026h";
 constexpr const char* kEndFrame = "\x1b[?2026l";
 
-bool isBlankCode(std::uint8_t code) { return code == 0 || code == 32 || code == 255; }
-
-// A look: the character in the low byte, the attribute in the high one. Blanks
-// keep only their background, since foreground and blink cannot be seen on
-// them; so two cells look alike exactly when their looks are equal.
-std::uint16_t lookOf(std::uint8_t code, std::uint8_t attr) {
-  if (isBlankCode(code)) return static_cast<std::uint16_t>(32 | ((attr & 0x70) << 8));
-  return static_cast<std::uint16_t>(code | (attr << 8));
-}
-
-std::uint16_t lookAt(const ScreenMemory& screen, int row, int col) {
-  return lookOf(screen.ch(row, col), screen.attr(row, col));
-}
+bool isBlankCode(std::uint8_t code) { return isBlankCell(code); }
+std::uint16_t lookOf(std::uint8_t code, std::uint8_t attr) { return cellLook(code, attr); }
 
 std::uint8_t codeOf(std::uint16_t look) { return static_cast<std::uint8_t>(look & 0xFF); }
 std::uint8_t attrOf(std::uint16_t look) { return static_cast<std::uint8_t>(look >> 8); }
@@ -76,12 +65,7 @@ std::string Presenter::render(const ScreenMemory& next) {
 // pen's background (back-colour erase), so the pen gets that of the blanks
 // coming in first.
 void Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
-  ScreenLooks nextLooks;
-  for (int i = 0; i < kScreenCells; ++i) {
-    const auto at = static_cast<std::size_t>(i) * 2;
-    nextLooks[static_cast<std::size_t>(i)] = lookOf(next.bytes[at], next.bytes[at + 1]);
-  }
-  const int lines = scrolledLines(shown_, nextLooks, kScrollCost);
+  const int lines = scrolledLines(shown_, next, kScrollCost);
   if (lines == 0) return;
   auto fill = static_cast<std::uint8_t>(
       commonBlankBackground(next, kScrollingRows - lines + 1, kScrollingRows) << 4);

@@ -10,25 +10,30 @@ const CellLook* rowOf(const ScreenLooks& looks, int row) {
   return looks.data() + static_cast<std::ptrdiff_t>(row - 1) * kScreenCols;
 }
 
-bool sameRow(const ScreenLooks& a, int rowA, const ScreenLooks& b, int rowB) {
-  return std::equal(rowOf(a, rowA), rowOf(a, rowA) + kScreenCols, rowOf(b, rowB));
+bool sameRow(const ScreenLooks& shown, int shownRow, const ScreenMemory& next, int nextRow) {
+  const CellLook* cells = rowOf(shown, shownRow);
+  for (int col = 1; col <= kScreenCols; ++col) {
+    if (cells[col - 1] != lookAt(next, nextRow, col)) return false;
+  }
+  return true;
 }
 
 // What a row costs to write: its cells that are not plain spaces. A blank row
 // is erased in a few bytes, whichever way it came.
-int weightOf(const ScreenLooks& looks, int row) {
-  const CellLook* cells = rowOf(looks, row);
-  const CellLook blank = cells[0];
-  if ((blank & 0xFF) == 32 &&
-      std::all_of(cells, cells + kScreenCols, [blank](CellLook c) { return c == blank; })) {
-    return 0;
+int weightOf(const ScreenMemory& next, int row) {
+  const CellLook first = lookAt(next, row, 1);
+  bool uniform = (first & 0xFF) == 32;
+  int text = 0;
+  for (int col = 1; col <= kScreenCols; ++col) {
+    const CellLook look = lookAt(next, row, col);
+    if ((look & 0xFF) != 32) ++text;
+    uniform = uniform && look == first;
   }
-  return static_cast<int>(
-      std::count_if(cells, cells + kScreenCols, [](CellLook c) { return (c & 0xFF) != 32; }));
+  return uniform ? 0 : text;
 }
 
 // The weight of the rows of `next` that `shown`, moved up `lines`, already has.
-int keptWeight(const ScreenLooks& shown, const ScreenLooks& next,
+int keptWeight(const ScreenLooks& shown, const ScreenMemory& next,
                const std::array<int, kScrollingRows>& weights, int lines) {
   int kept = 0;
   for (int row = 1; row + lines <= kScrollingRows; ++row) {
@@ -40,7 +45,7 @@ int keptWeight(const ScreenLooks& shown, const ScreenLooks& next,
 
 }  // namespace
 
-int scrolledLines(const ScreenLooks& shown, const ScreenLooks& next, int scrollCost) {
+int scrolledLines(const ScreenLooks& shown, const ScreenMemory& next, int scrollCost) {
   std::array<int, kScrollingRows> weights{};
   for (int row = 1; row <= kScrollingRows; ++row)
     weights[static_cast<std::size_t>(row - 1)] = weightOf(next, row);

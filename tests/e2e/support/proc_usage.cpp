@@ -46,6 +46,13 @@ void readStatus(pid_t pid, ProcUsage& usage) {
   usage.peakRssKb = statusValue(status, "VmHWM");
 }
 
+void readSmapsRollup(pid_t pid, ProcUsage& usage) {
+  std::string rollup = "\n";
+  rollup += readFile("/proc/" + std::to_string(pid) + "/smaps_rollup").value_or("");
+  usage.privateDirtyKb = statusValue(rollup, "Private_Dirty");
+  usage.pssKb = statusValue(rollup, "Pss");
+}
+
 }  // namespace
 
 ProcUsage ProcUsage::of(pid_t pid) {
@@ -53,6 +60,7 @@ ProcUsage ProcUsage::of(pid_t pid) {
   if (!readTicks(pid, usage)) return usage;
   readSchedstat(pid, usage);
   readStatus(pid, usage);
+  readSmapsRollup(pid, usage);
   usage.valid = true;
   return usage;
 }
@@ -64,6 +72,8 @@ ProcUsage operator-(const ProcUsage& after, const ProcUsage& before) {
   d.runTime = after.runTime - before.runTime;
   d.contextSwitches = after.contextSwitches - before.contextSwitches;
   d.peakRssKb = after.peakRssKb;
+  d.privateDirtyKb = after.privateDirtyKb;
+  d.pssKb = after.pssKb;
   return d;
 }
 

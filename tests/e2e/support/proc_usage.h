@@ -1,6 +1,6 @@
 #pragma once
-// What the kernel counts for a running process: CPU time, context switches and
-// the peak of its resident memory, read from /proc.
+// What the kernel counts for a running process: CPU time, context switches,
+// the peak of its resident memory and what of it is its own, read from /proc.
 
 #include <sys/types.h>
 
@@ -14,11 +14,13 @@ struct ProcUsage {
   std::chrono::nanoseconds runTime{0};     // time on a CPU from schedstat, exact
   long contextSwitches = 0;                // voluntary + involuntary
   long peakRssKb = 0;                      // VmHWM
+  long privateDirtyKb = 0;                 // Private_Dirty: what no other process can share
+  long pssKb = 0;                          // Pss: its share of every page it maps
 
   static ProcUsage of(pid_t pid);
 };
 
-// What happened between two readings; peak memory is the later one's.
+// What happened between two readings; memory is the later one's.
 ProcUsage operator-(const ProcUsage& after, const ProcUsage& before);
 
 }  // namespace korvat::e2e
