@@ -92,14 +92,19 @@ std::optional<Key> keypadKey(std::uint16_t code) {
 }
 
 // A key with its text code: Ctrl makes letters and @[\]^_ control characters.
+// A control character comes out as its byte would: NUL is no key, LF is
+// Enter, DEL is Backspace.
 std::optional<Key> textKey(std::uint16_t code, int modifiers) {
-  if (code == 127) return Key::ch(8);
   if (code == 0 || code >= 128) return std::nullopt;  // the program reads no other keys this way
+  int c = code;
   if ((modifiers & kCtrlBit) != 0) {
-    if (code >= 'a' && code <= 'z') return Key::ch(static_cast<std::uint8_t>(code - 'a' + 1));
-    if (code >= '@' && code <= '_') return Key::ch(static_cast<std::uint8_t>(code - '@'));
+    if (code >= 'a' && code <= 'z') c = code - 'a' + 1;
+    if (code >= '@' && code <= '_') c = code - '@';
   }
-  return Key::ch(static_cast<std::uint8_t>(code));
+  if (c == 0) return std::nullopt;
+  if (c == '\n') return Key::ch(13);
+  if (c == 127) return Key::ch(8);
+  return Key::ch(static_cast<std::uint8_t>(c));
 }
 
 }  // namespace

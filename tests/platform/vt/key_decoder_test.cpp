@@ -303,6 +303,9 @@ TEST(KeyDecoderTest, KeyboardProtocolReports) {
       {"\x1b[13u", {kEnter}},
       {"\x1b[9;2u", {Key::ch(9)}},
       {"\x1b[127u", {Key::ch(8)}},
+      {"\x1b[10u", {kEnter}},           // as the bytes decode: LF is Enter,
+      {"\x1b[106;5u", {kEnter}},        // Ctrl+J too,
+      {"\x1b[64;5u", {}},               // Ctrl+@ (NUL) no key
       {"\x1b[57399u", {Key::ch('0')}},  // the keypad
       {"\x1b[57409u", {Key::ch('.')}},
       {"\x1b[57414u", {kEnter}},
