@@ -107,6 +107,27 @@ Reach inTheShell() {
   };
 }
 
+// An lp that ignores HUP and TERM and runs on until it is killed; it writes
+// its pid to lp.pid, then says so on the terminal.
+constexpr const char* kLpPrinting = "lp is printing";
+
+void stubbornLp(const TempDir& dir, PtySession::Options& options) {
+  fs::create_directory(dir.file("bin"));
+  writeFile(dir.file("bin/lp"),
+            "#!/bin/sh\ntrap '' HUP TERM\necho $$ > lp.pid\necho '" + std::string(kLpPrinting) +
+                "'\nwhile :; do sleep 1; done\n",
+            0755);
+  options.env["PATH"] = dir.file("bin") + ":/usr/bin:/bin";
+}
+
+Reach inAStubbornPrint() {
+  return [](PtySession& s) {
+    if (!waitForMenu(s, 1)) return false;
+    s.send(std::string(kMenuDown) + std::string(kMenuDown) + "\r");
+    return s.waitForText(kLpPrinting, kRunStep);
+  };
+}
+
 // --- the faults
 
 using Strike = std::function<void(PtySession&)>;
@@ -309,6 +330,33 @@ INSTANTIATE_TEST_SUITE_P(
                           ReportCheck::absent(),
                           nullptr,
                           true,
+                          {"shell.pid"}},
+                    Fault{"HangUpDuringAPrintThatIgnoresIt",
+                          stubbornLp,
+                          inAStubbornPrint(),
+                          hangUp(),
+                          "exit 129",
+                          ReportCheck::absent(),
+                          nullptr,
+                          false,
+                          {"lp.pid"}},
+                    Fault{"SigtermDuringAPrintThatIgnoresIt",
+                          stubbornLp,
+                          inAStubbornPrint(),
+                          signal(SIGTERM),
+                          "exit 143",
+                          ReportCheck::absent(),
+                          kLpPrinting,
+                          false,
+                          {"lp.pid"}},
+                    Fault{"SigtermInTheShell",
+                          noPreparation,
+                          inTheShell(),
+                          signal(SIGTERM),
+                          "exit 143",
+                          ReportCheck::absent(),
+                          nullptr,
+                          false,
                           {"shell.pid"}},
                     Fault{"IntDataALinkToAnotherFile",
                           [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "theirs"); },

@@ -1,6 +1,7 @@
 // What a user types or pastes never acts on the terminal, and the shell the
 // program starts gets the terminal as the user had it and nothing else of ours.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,6 +207,33 @@ TEST(KorvatSecurity, TheShellGetsTheTerminalAsFoundAndNoneOfOurDescriptors) {
 
   s.text("EXIT\r");
   ASSERT_TRUE(waitForMenu(s, 2, kRunStep)) << s.dump();
+  EXPECT_TRUE(fs::is_empty(tmp)) << "left behind in " << tmp;
+}
+
+// A run killed while the shell runs cannot remove its start-up file; the next
+// run does, at its start.
+TEST(KorvatSecurity, TheStartUpFileOfAKilledRunIsRemovedByTheNext) {
+  TempDir dir;
+  const std::string tmp = dir.file("tmp");
+  fs::create_directory(tmp);
+  const std::map<std::string, std::string> env = {
+      {"SHELL", "/bin/sh"}, {"TMPDIR", tmp}, {"PS1", kShellPrompt}};
+  {
+    KorvatSession s(dir, env);
+    ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
+    s.choose(1, 2);
+    ASSERT_TRUE(s.waitForText(kShellPrompt, kRunStep)) << s.dump();
+    s.text("echo $$ > shell.pid; echo do''ne\r");
+    ASSERT_TRUE(s.waitForText("done", kLong)) << s.dump();
+    ASSERT_FALSE(fs::is_empty(tmp));
+    s.kill(SIGKILL);
+    EXPECT_EQ(s.waitExit(kLong).text(), "signal 9 (Killed)");
+    const pid_t shell = std::stoi(readFile(dir.file("shell.pid")).value_or("0"));
+    if (shell > 0) ::kill(shell, SIGKILL);
+  }
+  EXPECT_FALSE(fs::is_empty(tmp));
+  KorvatSession next(dir, env);
+  ASSERT_TRUE(waitForMenu(next, 1)) << next.dump();
   EXPECT_TRUE(fs::is_empty(tmp)) << "left behind in " << tmp;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/posix/command_job.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/shell_launch.h"
 #include "platform/program_end.h"
@@ -79,9 +80,11 @@ void closeOnExecFrom3() {
 
 // Between fork() and exec(): async-signal-safe calls only.
 [[noreturn]] void becomeInterpreter(const ShellLaunch& launch, ExecArrays& exec,
-                                    const KeyboardSignalsIgnored& keyboard, int errorPipe) {
+                                    const KeyboardSignalsIgnored& keyboard, int errorPipe,
+                                    bool foreground) {
   keyboard.putBack();
   restoreSignalsForChild();
+  becomeJob(STDIN_FILENO, foreground);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -108,36 +111,34 @@ std::optional<int> execError(int pipeEnd) {
   return std::nullopt;
 }
 
-int waitFor(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return 0;  // reaped elsewhere: nothing to report
-  }
-  if (WIFSIGNALED(status)) return signalStatus(WTERMSIG(status));
-  return WEXITSTATUS(status);
-}
+struct RunEnd {
+  bool started = false;  // false: the interpreter could not be started
+  JobEnd job;
+};
 
-// The exit status, or none when the interpreter could not be started.
-std::optional<int> runToEnd(const ShellLaunch& launch) {
+RunEnd runToEnd(const ShellLaunch& launch) {
   ExecArrays exec(launch);
   const KeyboardSignalsIgnored keyboard;
   int errorPipe[2];
-  if (pipe2(errorPipe, O_CLOEXEC) < 0) return std::nullopt;
+  if (pipe2(errorPipe, O_CLOEXEC) < 0) return {};
+  // The command gets the terminal only from a program that has it.
+  const bool foreground = ownsForeground(STDIN_FILENO);
   const pid_t pid = fork();
   if (pid == 0) {
     close(errorPipe[0]);
-    becomeInterpreter(launch, exec, keyboard, errorPipe[1]);
+    becomeInterpreter(launch, exec, keyboard, errorPipe[1], foreground);
   }
   close(errorPipe[1]);
   if (pid < 0) {
     close(errorPipe[0]);
-    return std::nullopt;
+    return {};
   }
+  placeJob(pid, STDIN_FILENO, foreground);
   const std::optional<int> failed = execError(errorPipe[0]);
   close(errorPipe[0]);
-  const int status = waitFor(pid);
-  if (failed) return std::nullopt;
-  return status;
+  const JobEnd job = waitForJob(pid, STDIN_FILENO);
+  if (foreground) reclaimForeground(STDIN_FILENO);
+  return {!failed, job};
 }
 
 }  // namespace
@@ -146,11 +147,13 @@ CommandResult PosixCommands::run(const std::string& text) {
   const std::string shell = interpreterPath();
   const ShellLaunch launch =
       text.empty() ? ShellLaunch::interactive(shell) : ShellLaunch::command(shell, text);
-  const std::optional<int> status = runToEnd(launch);
-  // A TERM or HUP that came meanwhile was only noted; now it ends the program.
-  if (const int end = signalNotes().endSignal; end != 0) throw ProgramEnd{signalStatus(end), ""};
-  if (!status) return {false, 0};
-  return {true, *status};
+  const RunEnd ran = runToEnd(launch);
+  // An end signal or a hang-up that came meanwhile ends the program now.
+  int end = ran.job.endSignal;
+  if (end == 0) end = signalNotes().endSignal;
+  if (end != 0) throw ProgramEnd{signalStatus(end), ""};
+  if (!ran.started) return {false, 0};
+  return {true, ran.job.status};
 }
 
 }  // namespace korvat

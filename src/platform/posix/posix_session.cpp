@@ -10,6 +10,7 @@
 #include "platform/posix/posix_commands.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_terminal.h"
+#include "platform/posix/shell_launch.h"
 #include "platform/posix/write_all.h"
 #include "platform/program_end.h"
 
@@ -61,6 +62,7 @@ int runOnTerminal(const std::function<void(Machine&)>& program) {
     return 1;
   }
   PosixFileSystem files;
+  sweepLeftOverRcFiles();
   PosixCommands commands;
   Machine machine(terminal, clock, files, commands);
   const Ending ending = runProgram(program, machine);

@@ -33,9 +33,10 @@ struct Managed {
 constexpr std::array kManaged{
     Managed{SIGTERM, Treatment::Note},         Managed{SIGHUP, Treatment::Note},
     Managed{SIGINT, Treatment::Note},          Managed{SIGWINCH, Treatment::Note},
-    Managed{SIGUSR1, Treatment::Note, true},   Managed{SIGUSR2, Treatment::Note, true},
-    Managed{SIGALRM, Treatment::Note, true},   Managed{SIGVTALRM, Treatment::Note, true},
-    Managed{SIGPROF, Treatment::Note, true},   Managed{SIGIO, Treatment::Note, true},
+    Managed{SIGCHLD, Treatment::Note},         Managed{SIGUSR1, Treatment::Note, true},
+    Managed{SIGUSR2, Treatment::Note, true},   Managed{SIGALRM, Treatment::Note, true},
+    Managed{SIGVTALRM, Treatment::Note, true}, Managed{SIGPROF, Treatment::Note, true},
+    Managed{SIGIO, Treatment::Note, true},
 #ifdef SIGPWR
     Managed{SIGPWR, Treatment::Note, true},
 #endif
@@ -90,6 +91,8 @@ void onNoteSignal(int signo) {
     gInterrupts.fetch_add(1);
   } else if (signo == SIGWINCH) {
     gResizes.fetch_add(1);
+  } else if (signo == SIGCHLD) {
+    // Only the wake: a command's end or stop is for waitpid() to tell.
   } else {
     int none = 0;
     gEndSignal.compare_exchange_strong(none, signo);

@@ -1,5 +1,5 @@
 #pragma once
-// The process's signals while it runs on the terminal. INT, WINCH and every
+// The process's signals while it runs on the terminal. INT, WINCH, CHLD and every
 // signal whose default quietly ends the process (TERM, HUP, USR1, ALRM, the
 // real-time ones, ...) only leave a note and wake a self-pipe; the main flow
 // acts on the notes. XFSZ and PIPE are ignored, so a size limit or a closed

@@ -1,7 +1,10 @@
 #include "platform/posix/shell_launch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,9 +21,51 @@ extern char** environ;  // NOLINT(readability-redundant-declaration)
 namespace korvat {
 namespace {
 
+constexpr std::string_view kRcPrefix = "korvat-rc-";
+
+// TMPDIR where it names a directory, else /tmp.
 std::string tempDirectory() {
   const char* dir = std::getenv("TMPDIR");
-  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  struct stat st {};
+  if (dir == nullptr || *dir == '\0' || stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return "/tmp";
+  return dir;
+}
+
+// korvat-rc-<pid>-XXXXXX, so that what a killed run left behind can be told
+// from a live run's own.
+std::string rcTemplate() {
+  return tempDirectory() + "/" + std::string(kRcPrefix) + std::to_string(getpid()) + "-XXXXXX";
+}
+
+// The pid in a name of ours; 0 when it is no such name.
+pid_t ownerPid(std::string_view name) {
+  if (!name.starts_with(kRcPrefix)) return 0;
+  name.remove_prefix(kRcPrefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos) return 0;
+  pid_t pid = 0;
+  for (char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9' || pid > 99999999) return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+bool ownerGone(pid_t pid) { return pid > 0 && kill(pid, 0) < 0 && errno == ESRCH; }
+
+// One left-over entry of `dir`: a file, or a directory of start-up files.
+void removeLeftOver(int dir, const char* name) {
+  struct stat st {};
+  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != getuid()) return;
+  if (S_ISREG(st.st_mode)) {
+    unlinkat(dir, name, 0);
+  } else if (S_ISDIR(st.st_mode)) {
+    const int inner = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner < 0) return;
+    for (const char* file : {".zshenv", ".zshrc"}) unlinkat(inner, file, 0);
+    close(inner);
+    unlinkat(dir, name, AT_REMOVEDIR);
+  }
 }
 
 std::optional<std::string> variable(const char* name) {
@@ -96,8 +141,17 @@ RcFiles::~RcFiles() {
   for (const std::string& d : dirs_) rmdir(d.c_str());
 }
 
+void sweepLeftOverRcFiles() {
+  DIR* dir = opendir(tempDirectory().c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    if (ownerGone(ownerPid(entry->d_name))) removeLeftOver(dirfd(dir), entry->d_name);
+  }
+  closedir(dir);
+}
+
 std::string RcFiles::addFile(const std::string& text) {
-  std::string path = tempDirectory() + "/korvat-rc-XXXXXX";
+  std::string path = rcTemplate();
   const int fd = mkstemp(path.data());  // mode 0600
   if (fd < 0) return {};
   files_.push_back(path);
@@ -107,7 +161,7 @@ std::string RcFiles::addFile(const std::string& text) {
 }
 
 std::string RcFiles::addDirectory() {
-  std::string path = tempDirectory() + "/korvat-rc-XXXXXX";
+  std::string path = rcTemplate();
   if (mkdtemp(path.data()) == nullptr) return {};
   dirs_.push_back(path);
   return path;

@@ -11,6 +11,11 @@ namespace korvat {
 // SHELL, or /bin/sh where it is unset or empty.
 std::string interpreterPath();
 
+// Start-up files are made in TMPDIR, or /tmp where TMPDIR is unset or names no
+// directory. Those of runs that are gone (killed before they could remove
+// them) are removed by the next run, at its start.
+void sweepLeftOverRcFiles();
+
 // Temporary start-up files, removed on destruction.
 class RcFiles {
  public:
