@@ -391,16 +391,18 @@ TEST(PosixTerminal, ACommandGetsTheNormalTerminalAndTheScreenIsDrawnAgain) {
   expectExit(child.wait(), 0);
 }
 
-TEST(PosixTerminal, SigtermDuringACommandEndsTheProgramAfterIt) {
+// The command is told too, and may finish in its own way before the program ends.
+TEST(PosixTerminal, SigtermDuringACommandIsPassedOnAndEndsTheProgramAfterIt) {
   PtyChild child([](Machine& m) {
     showReady(m);
-    m.runCommand("kill -TERM $PPID; printf 'CMD-DONE\\n'");
+    m.runCommand(
+        "trap 'printf CMD-TOLD\\\\n; exit 0' TERM; kill -TERM $PPID; while :; do sleep 0.1; done");
     throw ProgramEnd{0, ""};
   });
   child.readToEnd();
   expectExit(child.wait(), 128 + SIGTERM);
   expectSameModes(child.modes(), child.before());
-  EXPECT_NE(find(child.output(), "CMD-DONE"), std::string::npos) << "the command was cut short";
+  EXPECT_NE(find(child.output(), "CMD-TOLD"), std::string::npos) << "the command was not told";
 }
 
 // The program ignores some signals and catches others; a command must find
