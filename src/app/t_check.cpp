@@ -1,5 +1,22 @@
 #include "app/t_check.h"
 
+// Boost.Math's errors give NaN or infinity (and errno) here instead of an
+// exception: a thrown error formats its message with std::stringstream, and
+// its root finders include <iostream>, for debugging output only. Either one
+// brings the C++ stream and locale machinery into the static program, with a
+// static initialiser that every start runs: a megabyte of text and 30 KB of
+// private memory for every user, --check or not.
+#define BOOST_MATH_DOMAIN_ERROR_POLICY errno_on_error
+#define BOOST_MATH_POLE_ERROR_POLICY errno_on_error
+#define BOOST_MATH_OVERFLOW_ERROR_POLICY errno_on_error
+#define BOOST_MATH_UNDERFLOW_ERROR_POLICY ignore_error
+#define BOOST_MATH_DENORM_ERROR_POLICY ignore_error
+#define BOOST_MATH_EVALUATION_ERROR_POLICY errno_on_error
+#define BOOST_MATH_ROUNDING_ERROR_POLICY errno_on_error
+#define BOOST_MATH_INDETERMINATE_RESULT_ERROR_POLICY ignore_error
+// libstdc++'s include guard: <iostream> is not wanted.
+#define _GLIBCXX_IOSTREAM 1  // NOLINT(bugprone-reserved-identifier)
+
 #include <algorithm>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
@@ -62,6 +79,8 @@ TCheck checkRows(const InterpolationData& v, double lowerT, double upperT,
   check.standardColumn = column.has_value();
   check.area = column.value_or(std::clamp(middle, both.least, both.most));
   check.exactT = tForUpperTail(v.DESIREDDF, check.area);
+  // The distribution's own limits (an area too small to invert, say).
+  if (!std::isfinite(check.exactT)) return noCheck(kNoTailArea);
   check.lineMinusExact = static_cast<double>(v.TVALUE) - check.exactT;
   check.verdict = TCheck::Verdict::Exact;
   return check;
@@ -82,8 +101,7 @@ TCheck checkEntry(const InterpolationData& v, std::string_view lowerT, std::stri
   try {
     return checkRows(v, readTypedNumber(lowerT), readTypedNumber(upperT), lowerT, upperT);
   } catch (const std::exception&) {
-    // The distribution's own limits (an area too small to invert, say).
-    return noCheck(kNoTailArea);
+    return noCheck(kNoTailArea);  // whatever the distribution still throws
   }
 }
 
