@@ -13,6 +13,9 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual Instant now() = 0;
+  // The process was stopped for `length` (Ctrl+Z): the program's time leaves
+  // it out, so a pause carries on with the time it had left.
+  virtual void leaveOut(Duration length) { static_cast<void>(length); }
 };
 
 // The PC's system timer ticks 18.2065 times a second.

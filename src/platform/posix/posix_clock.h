@@ -1,5 +1,6 @@
 #pragma once
-// The host's monotonic clock, the same one poll() timeouts run on.
+// The host's monotonic clock, the same one poll() timeouts run on, less the
+// time the process was stopped.
 
 #include "platform/clock.h"
 
@@ -8,6 +9,10 @@ namespace korvat {
 class PosixClock : public Clock {
  public:
   Instant now() override;
+  void leaveOut(Duration length) override { stopped_ += length; }
+
+ private:
+  Duration stopped_{};
 };
 
 }  // namespace korvat

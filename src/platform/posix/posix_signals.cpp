@@ -33,7 +33,8 @@ struct Managed {
 constexpr std::array kManaged{
     Managed{SIGTERM, Treatment::Note},         Managed{SIGHUP, Treatment::Note},
     Managed{SIGINT, Treatment::Note},          Managed{SIGWINCH, Treatment::Note},
-    Managed{SIGCHLD, Treatment::Note},         Managed{SIGUSR1, Treatment::Note, true},
+    Managed{SIGCHLD, Treatment::Note},         Managed{SIGTSTP, Treatment::Note, true},
+    Managed{SIGCONT, Treatment::Note, true},   Managed{SIGUSR1, Treatment::Note, true},
     Managed{SIGUSR2, Treatment::Note, true},   Managed{SIGALRM, Treatment::Note, true},
     Managed{SIGVTALRM, Treatment::Note, true}, Managed{SIGPROF, Treatment::Note, true},
     Managed{SIGIO, Treatment::Note, true},
@@ -64,6 +65,8 @@ std::atomic<int> gWakeWrite{-1};
 std::atomic<unsigned> gInterrupts{0};
 std::atomic<unsigned> gResizes{0};
 std::atomic<int> gEndSignal{0};
+std::atomic<unsigned> gStops{0};
+std::atomic<unsigned> gContinues{0};
 
 // Crash handlers run here, so that a stack overflow can still restore.
 constexpr std::size_t kCrashStackSize = 256 * 1024;
@@ -93,6 +96,10 @@ void onNoteSignal(int signo) {
     gResizes.fetch_add(1);
   } else if (signo == SIGCHLD) {
     // Only the wake: a command's end or stop is for waitpid() to tell.
+  } else if (signo == SIGTSTP) {
+    gStops.fetch_add(1);
+  } else if (signo == SIGCONT) {
+    gContinues.fetch_add(1);
   } else {
     int none = 0;
     gEndSignal.compare_exchange_strong(none, signo);
@@ -201,6 +208,8 @@ bool installSignalHandlers() {
   gInterrupts.store(0);
   gResizes.store(0);
   gEndSignal.store(0);
+  gStops.store(0);
+  gContinues.store(0);
   useCrashStack();
   gTaken.fill(false);
   forEachManaged(take);
@@ -223,7 +232,7 @@ void removeSignalHandlers() {
 
 SignalNotes signalNotes() {
   if (!gInstalled) return {};
-  return {gInterrupts.load(), gResizes.load(), gEndSignal.load()};
+  return {gInterrupts.load(), gResizes.load(), gEndSignal.load(), gStops.load(), gContinues.load()};
 }
 
 int signalWakeFd() { return gWakeRead; }
@@ -246,6 +255,30 @@ void armEmergencyRestore(int outFd, int modesFd, const termios& modes, std::stri
 }
 
 void disarmEmergencyRestore() { gArmed.store(false); }
+
+// A session leader's process group is orphaned: the kernel would throw the
+// stop away, so the terminal is not given back for it either.
+bool stopsAllowed() { return gInstalled && gTaken[SIGTSTP] && getsid(0) != getpid(); }
+
+void catchStops(bool catching) {
+  if (!stopsAllowed()) return;
+  const struct sigaction sa = actionFor(Treatment::Note);
+  sigaction(SIGTSTP, catching ? &sa : &gOriginal[SIGTSTP], nullptr);
+}
+
+void stopUntilContinued() {
+  if (!stopsAllowed()) return;
+  struct sigaction caught {};
+  sigaction(SIGTSTP, &gOriginal[SIGTSTP], &caught);
+  sigset_t tstp;
+  sigset_t old;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &old);
+  kill(0, SIGTSTP);  // stopped here; the next line runs after SIGCONT
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  sigaction(SIGTSTP, &caught, nullptr);
+}
 
 void restoreSignalsForChild() {
   if (!gInstalled) return;

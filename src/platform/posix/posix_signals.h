@@ -6,8 +6,9 @@
 // pipe comes back as an error from write(). Crash signals (SEGV, ABRT, QUIT,
 // ...) put the terminal back with async-signal-safe calls only, on a stack of
 // their own so that a stack overflow can too, then let the signal take its
-// course. A signal found ignored or handled at start, other than TERM, HUP,
-// INT and the faults, is left as it was.
+// course. TSTP is noted too, for the main flow to give the terminal back before
+// the program stops; CONT is counted. A signal found ignored or handled at
+// start, other than TERM, HUP, INT and the faults, is left as it was.
 
 #include <termios.h>
 
@@ -19,6 +20,8 @@ struct SignalNotes {
   unsigned interrupts = 0;  // SIGINTs so far
   unsigned resizes = 0;     // SIGWINCHes so far
   int endSignal = 0;        // the first signal that ends the program, else 0
+  unsigned stops = 0;       // SIGTSTPs caught so far
+  unsigned continues = 0;   // SIGCONTs so far
 };
 
 // Installs the handlers; false (with errno) if the self-pipe cannot be made.
@@ -37,6 +40,18 @@ void drainSignalWake();
 // `modes` set on `modesFd`. Armed while the terminal is in the program's modes.
 void armEmergencyRestore(int outFd, int modesFd, const termios& modes, std::string_view text);
 void disarmEmergencyRestore();
+
+// Whether SIGTSTP is caught and noted (while the program holds the terminal)
+// or takes its default course (while a command runs, so that a command stopped
+// from the keyboard stops the program with it). Nothing while stops are not
+// allowed.
+void catchStops(bool catching);
+// False when SIGTSTP was found ignored at start (a shell without job control)
+// and when the program leads its session (started with no shell between it and
+// the terminal): then the program does not stop itself either.
+bool stopsAllowed();
+// Stops the process group as SIGTSTP's default would; returns once continued.
+void stopUntilContinued();
 
 // In a child between fork() and exec(): every disposition the program changed
 // back as it found it. Async-signal-safe.

@@ -91,6 +91,8 @@ void PosixTerminal::start() {
   const SignalNotes notes = signalNotes();
   seenInterrupts_ = takenBreaks_ = notes.interrupts;
   seenResizes_ = notes.resizes;
+  seenStops_ = notes.stops;
+  seenContinues_ = notes.continues;
   enterRawMode();
   enterAlternateScreen();
   size_ = querySize();
@@ -125,7 +127,9 @@ void PosixTerminal::enterRawMode() {
   if (!setModesAfterOutput(inFd_, raw)) failSetUp("cannot put the terminal in raw mode");
   rawActive_ = true;
   armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyNormal);
+  catchStops(true);
   modes_.push([this] {
+    catchStops(false);
     disarmEmergencyRestore();
     // Output the terminal does not take is not waited for.
     if (stalled_) {

@@ -23,6 +23,7 @@ namespace korvat {
 
 inline constexpr std::uint8_t kCtrlC = 3;
 inline constexpr std::uint8_t kCtrlL = 12;
+inline constexpr std::uint8_t kCtrlZ = 26;
 
 class PosixTerminal : public Terminal {
  public:
@@ -90,6 +91,9 @@ class PosixTerminal : public Terminal {
   void expireDecoder(std::vector<Key>& keys);
   void deliver(std::vector<Key>& keys, std::size_t from);
   void takeKeysBack();
+  bool lookAtStops(const SignalNotes& notes);
+  void stopHere();
+  void retakeAfterStop();
 
   Clock& clock_;
   int inFd_ = -1;
@@ -119,6 +123,8 @@ class PosixTerminal : public Terminal {
   bool stalled_ = false;  // the terminal took nothing for a while as it was given back
   unsigned seenInterrupts_ = 0;
   unsigned seenResizes_ = 0;
+  unsigned seenStops_ = 0;
+  unsigned seenContinues_ = 0;
   unsigned takenBreaks_ = 0;
 };
 

@@ -36,7 +36,8 @@ bool PosixTerminal::lookAtSignals() {
   drainSignalWake();  // before reading the notes, so a later signal wakes again
   const SignalNotes notes = signalNotes();
   if (notes.endSignal != 0) throw ProgramEnd{signalStatus(notes.endSignal), ""};
-  bool arrived = catchUpResize();
+  bool arrived = lookAtStops(notes);
+  arrived = catchUpResize() || arrived;
   if (notes.interrupts != seenInterrupts_) {
     seenInterrupts_ = notes.interrupts;
     arrived = true;
@@ -55,19 +56,24 @@ void PosixTerminal::expireDecoder(std::vector<Key>& keys) {
 }
 
 // The keys decoded from `from` on stay where they are, but for the terminal's
-// own: Ctrl+L repaints. Under the size notice every other key but Ctrl+C is
-// thrown away, since what it did could not be seen.
+// own: Ctrl+L repaints, Ctrl+Z suspends. Under the size notice every other key
+// but Ctrl+C is thrown away, since what it did could not be seen.
 void PosixTerminal::deliver(std::vector<Key>& keys, std::size_t from) {
   const auto first = keys.begin() + static_cast<std::ptrdiff_t>(from);
-  const Key ctrlL = Key::ch(kCtrlL);
-  const bool repaint = std::find(first, keys.end(), ctrlL) != keys.end();
+  const auto own = [](const Key& k) { return k == Key::ch(kCtrlL) || k == Key::ch(kCtrlZ); };
+  const bool repaint = std::find(first, keys.end(), Key::ch(kCtrlL)) != keys.end();
+  const bool stop = std::find(first, keys.end(), Key::ch(kCtrlZ)) != keys.end();
   if (noticeShown_) {
     keys.erase(std::remove_if(first, keys.end(), [](const Key& k) { return k != Key::ch(kCtrlC); }),
                keys.end());
-  } else if (repaint) {
-    keys.erase(std::remove(first, keys.end(), ctrlL), keys.end());
+  } else if (repaint || stop) {
+    keys.erase(std::remove_if(first, keys.end(), own), keys.end());
   }
-  if (repaint && screenActive()) refreshView();
+  if (stop && stopsAllowed()) {
+    stopHere();  // which draws the screen anew
+  } else if (repaint && screenActive()) {
+    refreshView();
+  }
 }
 
 std::optional<Instant> PosixTerminal::wakeTime(std::optional<Instant> deadline) const {
