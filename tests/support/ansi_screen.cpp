@@ -27,7 +27,8 @@ char32_t lineDrawingGlyph(char byte) {
   return b >= 0x5F && b <= 0x7E ? kLineDrawing[b - 0x5F] : b;
 }
 
-AnsiScreen::AnsiScreen() : cells_(static_cast<std::size_t>(kRows * kCols)) {}
+AnsiScreen::AnsiScreen(bool backColourErase)
+    : cells_(static_cast<std::size_t>(kRows * kCols)), backColourErase_(backColourErase) {}
 
 std::size_t AnsiScreen::index(int row, int col) {
   const int i = (row - 1) * kCols + (col - 1);
@@ -323,9 +324,11 @@ void AnsiScreen::scrollUp(int top, int bottom) {
   eraseCells(bottom, 1, kCols);
 }
 
-// Erased cells take the current background and nothing else, as with bce.
+// Erased cells take the current background and nothing else, as with bce;
+// without it, nothing at all.
 void AnsiScreen::eraseCells(int row, int fromCol, int toCol) {
-  for (int col = fromCol; col <= toCol; ++col) at(row, col) = AnsiCell{U' ', -1, pen_.bg, false};
+  const int bg = backColourErase_ ? pen_.bg : -1;
+  for (int col = fromCol; col <= toCol; ++col) at(row, col) = AnsiCell{U' ', -1, bg, false};
 }
 
 void AnsiScreen::requireNoPendingWrap(const Csi& csi) {

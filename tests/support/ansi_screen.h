@@ -29,7 +29,8 @@ class AnsiScreen {
   static constexpr int kRows = 25;
   static constexpr int kCols = 80;
 
-  AnsiScreen();
+  // Without back-colour erase, erased cells take the default colours.
+  explicit AnsiScreen(bool backColourErase = true);
 
   // Interprets `output` as a terminal would. Understands text in UTF-8, SGR
   // (0, 1, 5, 7, 22, 25, 27, 30-37, 39, 40-47, 49, 90-97, 100-107;
@@ -88,7 +89,8 @@ class AnsiScreen {
   int top_ = 1;  // the scroll region
   int bottom_ = kRows;
   bool pendingWrap_ = false;
-  bool lineDrawing_ = false;  // G0 is the VT100 line-drawing set
+  bool lineDrawing_ = false;
+  bool backColourErase_;  // G0 is the VT100 line-drawing set
   bool cursorVisible_ = true;
   bool synchronized_ = false;
   int synchronizedBlocks_ = 0;

@@ -76,6 +76,8 @@ PresenterOptions PosixTerminal::presenterOptionsFor(std::string_view term) {
     options.synchronizedOutput = false;
     options.asciiOnly = true;
   }
+  // GNU screen erases to its default colours, not the current background.
+  if (isOfFamily(term, "screen")) options.backColourErase = false;
   // ANSI.SYS and its kin, the Sun console and the VT52 have no scroll region.
   for (std::string_view name : {"ansi", "pcansi", "sun", "vt52", "cons25"}) {
     if (isOfFamily(term, name)) options.scrollRegion = false;

@@ -19,6 +19,10 @@ constexpr int kScrollCost = 16;
 constexpr const char* kBeginFrame = "\x1b[?2026h";
 constexpr const char* kEndFrame = "\x1b[?2026l";
 
+// What the terminal shows where that is not known (erased without the
+// background colour): no cell looks like it, since blanks are all 32.
+constexpr CellLook kUnknownLook = 0;
+
 bool isBlankCode(std::uint8_t code) { return isBlankCell(code); }
 std::uint16_t lookOf(std::uint8_t code, std::uint8_t attr) { return cellLook(code, attr); }
 
@@ -80,7 +84,7 @@ void Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
   out += cursorMove(cursor_, kScrollingRows, col);
   out.append(static_cast<std::size_t>(lines), '\n');
   cursor_ = {true, kScrollingRows, col};
-  scrollLooks(shown_, lines, lookOf(32, fill));
+  scrollLooks(shown_, lines, options_.backColourErase ? lookOf(32, fill) : kUnknownLook);
 }
 
 // Clears the screen to the commonest blank so only the rest is written.
@@ -92,7 +96,7 @@ void Presenter::beginFullRepaint(const ScreenMemory& next, std::string& out) {
   if (!erases(clearedAttr)) clearedAttr = 0;
   pen_.change(clearedAttr, true, out);
   out += "\x1b[2J";
-  shown_.fill(lookOf(32, clearedAttr));
+  shown_.fill(options_.backColourErase ? lookOf(32, clearedAttr) : kUnknownLook);
 }
 
 void Presenter::renderRow(const ScreenMemory& next, int row, std::string& out) {
@@ -211,9 +215,11 @@ std::string_view Presenter::glyph(std::uint8_t code) const {
   return options_.asciiOnly ? reducedGlyph(code) : cp437Utf8(code);
 }
 
-// Erasing fills with the background colour only: reverse video, which stands
-// for light backgrounds without colour, has to be written.
+// Erasing fills with the background colour only, and on some terminals not
+// even that: there, and for reverse video (light backgrounds without colour),
+// blanks are written.
 bool Presenter::erases(std::uint8_t attr) const {
+  if (!options_.backColourErase) return false;
   return !options_.noColour || !noColourRendition(attr).reverse;
 }
 

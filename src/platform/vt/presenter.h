@@ -23,6 +23,7 @@ struct PresenterOptions {
   bool asciiOnly = false;          // reduced glyph set for consoles without them
                                    // (platform/reduced_glyphs.h)
   bool scrollRegion = true;        // DECSTBM: scrolled lines are moved, not sent again
+  bool backColourErase = true;     // erasing fills with the current background
   bool noColour = false;           // reverse video and bold, no colour
                                    // (platform/vt/no_colour.h)
   bool sevenBit = false;           // no byte above 7Fh: ASCII and VT100 line drawing

@@ -308,6 +308,31 @@ TEST(Presenter, NoColourFramesShowTheScreenInReverseVideoAndBold) {
   }
 }
 
+// A terminal that erases to its default colours gets every blank written.
+TEST(Presenter, WithoutBackColourEraseBlanksAreWritten) {
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    Presenter presenter({.backColourErase = false});
+    AnsiScreen terminal(false);
+    ScreenMemory screen = randomScreen(rng);
+    for (int step = 0; step < 200; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      if (randomIn(rng, 0, 40) == 0) {
+        presenter.invalidate();
+        scramble(terminal, rng);
+      } else if (randomIn(rng, 0, 10) == 0) {
+        scrollConsole(screen, randomIn(rng, 1, 3), randomByte(rng));
+      } else {
+        mutate(screen, rng);
+      }
+      terminal.apply(presenter.render(screen));
+      ASSERT_TRUE(wellFormed(terminal));
+      ASSERT_TRUE(showsScreen(terminal, screen));
+    }
+  }
+}
+
 TEST(Presenter, OneChangedCellSendsOnlyThatCell) {
   struct Case {
     int row;
