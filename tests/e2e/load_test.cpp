@@ -26,8 +26,14 @@ constexpr const char* kRunWritten =
     "THE DATA FROM THIS SERIES OF INTERPOLATIONS WRITTEN TO [INT_DATA]";
 constexpr std::size_t kFloodInPause = 4 << 20;
 // How much a flood may add to the peak resident set, in KiB: the type-ahead's
-// bound and the pages of code the run touches.
+// bound and the pages of code the run touches (with AddressSanitizer also its
+// shadow and the freed memory it holds back). An unbounded type-ahead takes
+// 16 MiB for this flood.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMostRssGrowthKb = 8192;
+#else
 constexpr long kMostRssGrowthKb = 1024;
+#endif
 
 // Every key of a run: Input Data, then `entries` entries each with the key that
 // ends its wait.
