@@ -69,7 +69,7 @@ std::atomic<unsigned> gStops{0};
 std::atomic<unsigned> gContinues{0};
 
 // Crash handlers run here, so that a stack overflow can still restore.
-constexpr std::size_t kCrashStackSize = 256 * 1024;
+constexpr std::size_t kCrashStackSize = std::size_t{256} * 1024;
 alignas(64) char gCrashStack[kCrashStackSize];
 stack_t gOriginalStack{};
 

@@ -70,7 +70,6 @@ class PosixTerminal : public Terminal {
   bool writeAll(std::string_view bytes) const;
   bool writeWhileGivingBack(std::string_view bytes);
   void writeOrHangUp(std::string_view bytes);
-  void endOnSignal() const;
   [[noreturn]] void hangUp();
 
   bool screenActive() const { return on_.has(TerminalMode::kAlternateScreen); }

@@ -16,23 +16,23 @@ namespace {
 
 constexpr std::chrono::milliseconds kGiveBackPatience{250};
 
+// A signal during a write that waits: the notes are read again at the next
+// look, and an end signal ends the program here.
+void endOnSignal() {
+  drainSignalWake();
+  if (const int end = signalNotes().endSignal; end != 0) throw ProgramEnd{signalStatus(end), ""};
+}
+
 }  // namespace
 
 // EIO and the like: the terminal has gone.
 bool PosixTerminal::writeAll(std::string_view bytes) const {
-  const WriteWait wait{signalWakeFd(), [this] { endOnSignal(); }, std::nullopt};
+  const WriteWait wait{signalWakeFd(), endOnSignal, std::nullopt};
   return korvat::writeAll(outFd_, bytes, wait) == 0;
 }
 
 void PosixTerminal::writeOrHangUp(std::string_view bytes) {
   if (hungUp_ || !writeAll(bytes)) hangUp();
-}
-
-// A signal during a write that waits: the notes are read again at the next
-// look, and an end signal ends the program here.
-void PosixTerminal::endOnSignal() const {
-  drainSignalWake();
-  if (const int end = signalNotes().endSignal; end != 0) throw ProgramEnd{signalStatus(end), ""};
 }
 
 // What the terminal has not taken by now it never will in time: it is
