@@ -2,6 +2,8 @@
 // and a Print report whose lp fails.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -190,6 +192,33 @@ INSTANTIATE_TEST_SUITE_P(Terminals, KorvatShellTypeAhead,
                          [](const testing::TestParamInfo<TypeAheadCase>& c) {
                            return std::string(c.param.name);
                          });
+
+// The command is a job of its own; Ctrl+Z stops it and with it the program,
+// as if they were one job, and SIGCONT sends both on.
+char processState(pid_t pid) {
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat").value_or("");
+  const std::size_t afterName = stat.rfind(')');
+  return afterName == std::string::npos || afterName + 2 >= stat.size() ? '?' : stat[afterName + 2];
+}
+
+TEST(KorvatPrint, CtrlZStopsTheCommandAndTheProgramAndSigcontGoesOnWithBoth) {
+  TempDir dir;
+  CommandDir commands;
+  commands.add("lp", "echo lp-started\nsleep 1\necho lp-ended\nexit 0\n");
+  KorvatSession s(dir, {{"PATH", commands.path()}});
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  s.choose(1, 3);
+  ASSERT_TRUE(s.waitForText("lp-started", kLong)) << s.dump();
+  s.send(std::string(1, keys::ctrl('Z')));
+  const auto deadline = Clock::now() + kLong;
+  while (processState(s.pid()) != 'T' && Clock::now() < deadline) s.pump(milliseconds(20));
+  EXPECT_EQ(processState(s.pid()), 'T');
+  s.kill(SIGCONT);
+  ASSERT_TRUE(s.waitForMenu(3, kLong)) << s.dump();
+  s.choose(3, 4);
+  EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
+  EXPECT_EQ(leftBehind(s), "") << s.dump();
+}
 
 }  // namespace
 }  // namespace korvat::e2e
