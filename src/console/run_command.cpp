@@ -6,6 +6,7 @@ namespace korvat {
 int Console::runCommand(const std::string& text, int location, const std::string* holdPrompt) {
   const CommandResult result = machine_.runCommand(text, holdPrompt);
   if (!result.started) throw RuntimeError{error::kIllegalFunctionCall, location};
+  checkBreak();  // struck at the held complaint's prompt
   return result.status;
 }
 

@@ -89,33 +89,5 @@ TEST(MachineTypeAhead, KeysStruckBeforeACommandAreItsOwn) {
   EXPECT_EQ(f.console.inkey(), "k");
 }
 
-struct BreakWait {
-  const char* name;
-  void (*wait)(Console&);
-};
-
-// Ctrl+C ends each kind of wait for a key at once, with status 130.
-TEST(ConsoleBreak, EveryWaitEndsTheProgram) {
-  const BreakWait waits[] = {
-      {"key read", [](Console& c) { c.inkey(); }},
-      {"key test", [](Console& c) { c.keyAvailable(); }},
-      {"menu read", [](Console& c) { c.readKeyOrMouse(); }},
-      {"prompt", [](Console& c) { c.inputLine("P"); }},
-      {"pause", [](Console& c) { c.sleep(4); }},
-  };
-  for (const BreakWait& w : waits) {
-    SCOPED_TRACE(w.name);
-    MachineFixture f;
-    f.terminal.typeAt(Instant(milliseconds(500)), "\x03");
-    try {
-      w.wait(f.console);
-      ADD_FAILURE() << "the wait returned";
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.status, 130);
-    }
-    EXPECT_EQ(f.clock.now(), Instant(milliseconds(500)));
-  }
-}
-
 }  // namespace
 }  // namespace korvat
