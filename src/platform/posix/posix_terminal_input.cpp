@@ -6,12 +6,28 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "platform/posix/posix_terminal.h"
 #include "platform/program_end.h"
 
 namespace korvat {
+namespace {
+
+constexpr char kEscByte = 0x1B;
+
+// Bytes without ESC, Ctrl+L and Ctrl+Z (most of a paste) decode to none of the
+// terminal's own keys; looked for in the bytes, which is far cheaper than in
+// the keys.
+bool mayHoldOwnKeys(std::string_view bytes) {
+  for (const char c : {kEscByte, static_cast<char>(kCtrlL), static_cast<char>(kCtrlZ)}) {
+    if (std::memchr(bytes.data(), c, bytes.size()) != nullptr) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void PosixTerminal::waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) {
   const std::size_t before = keys.size();
@@ -114,10 +130,11 @@ void PosixTerminal::readInput(std::vector<Key>& keys) {
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
   if (n <= 0) hangUp();  // end of file or EIO: the terminal has gone
   const std::size_t from = keys.size();
-  decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), clock_.now(), keys);
+  const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+  decoder_.feed(bytes, clock_.now(), keys);
   // A terminal that answered the query gets the protocol from the next frame on.
   if (decoder_.keyboardProtocolReported()) wanted_ = wanted_.with(TerminalMode::kKeyboardProtocol);
-  deliver(keys, from);
+  if (noticeShown_ || mayHoldOwnKeys(bytes)) deliver(keys, from);
 }
 
 }  // namespace korvat
