@@ -125,7 +125,7 @@ void PosixTerminal::openTty() {
 
 void PosixTerminal::enterRawMode() {
   if (rawActive_) return;
-  const termios raw = rawModeFrom(normal_);
+  const termios raw = ownModes();
   if (!setModesAfterOutput(inFd_, raw)) failSetUp("cannot put the terminal in raw mode");
   rawActive_ = true;
   armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyNormal);
@@ -253,8 +253,14 @@ void PosixTerminal::leaveKeysToCommand() {
   protocolAfterCommand_ = wanted_.has(TerminalMode::kKeyboardProtocol);
   wanted_ = wanted_.without(TerminalMode::kKeyboardProtocol);
   if (screenActive()) writeOrHangUp(switchModes());
-  if (!setModesAfterOutput(inFd_, commandInputModeFrom(normal_, rawModeFrom(normal_)))) hangUp();
   keysLeft_ = true;
+  if (!setModesAfterOutput(inFd_, ownModes())) hangUp();
+}
+
+// Raw mode, but while keys are left to a command the input side as it takes them.
+termios PosixTerminal::ownModes() const {
+  const termios raw = rawModeFrom(normal_);
+  return keysLeft_ ? commandInputModeFrom(normal_, raw) : raw;
 }
 
 void PosixTerminal::suspend() { modes_.unwind(); }

@@ -90,6 +90,7 @@ class PosixTerminal : public Terminal {
   void expireDecoder(std::vector<Key>& keys);
   void deliver(std::vector<Key>& keys, std::size_t from);
   void takeKeysBack();
+  termios ownModes() const;
   bool lookAtStops(const SignalNotes& notes);
   void stopHere();
   void retakeAfterStop();

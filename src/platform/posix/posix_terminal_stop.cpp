@@ -51,7 +51,7 @@ void PosixTerminal::stopHere() {
 }
 
 void PosixTerminal::retakeAfterStop() {
-  if (rawActive_) setModesAfterOutput(inFd_, rawModeFrom(normal_));
+  if (rawActive_) setModesAfterOutput(inFd_, ownModes());
   if (!screenActive()) return;
   writeOrHangUp(modeChange(ModeSet{}, on_));
   seenResizes_ = signalNotes().resizes;
