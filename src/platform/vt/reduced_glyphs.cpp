@@ -76,6 +76,14 @@ char asciiForLineDrawing(char c) {
   }
 }
 
+// 1-31 and 127 in ASCII; pilcrow and section sign too, which ASCII lacks.
+char pictureStandIn(std::uint8_t code) {
+  if (code == 20) return 'P';   // pilcrow
+  if (code == 21) return 'S';   // section sign
+  if (code == 127) return '^';  // the house
+  return kLowStandIns[code & 31U];
+}
+
 }  // namespace
 
 std::string_view reducedGlyph(std::uint8_t code) {
@@ -87,7 +95,7 @@ std::string_view reducedGlyph(std::uint8_t code) {
 SevenBitGlyph sevenBitGlyph(std::uint8_t code) {
   if (code == 4) return {'`', GlyphCharset::kLineDrawing};  // the diamond
   if (code < 0x80) {
-    const char c = code < 32 || code == 127 ? asciiGlyph(code) : static_cast<char>(code);
+    const char c = code < 32 || code == 127 ? pictureStandIn(code) : static_cast<char>(code);
     return {c, charsetOfAscii(c)};
   }
   const std::size_t i = code - 0x80U;
@@ -96,10 +104,7 @@ SevenBitGlyph sevenBitGlyph(std::uint8_t code) {
 }
 
 char asciiGlyph(std::uint8_t code) {
-  if (code == 20) return 'P';   // pilcrow
-  if (code == 21) return 'S';   // section sign
-  if (code == 127) return '^';  // the house
-  if (code < 32) return kLowStandIns[code];
+  if (code < 32 || code == 127) return pictureStandIn(code);
   const SevenBitGlyph g = sevenBitGlyph(code);
   return g.charset == GlyphCharset::kLineDrawing ? asciiForLineDrawing(g.byte) : g.byte;
 }
