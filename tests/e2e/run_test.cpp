@@ -64,11 +64,31 @@ bool has(const std::vector<std::string>& words, const std::string& word) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-void typeAnswer(KorvatSession& s, const std::string& answer, const std::string& nextPrompt) {
+// The entry's screen after `answers` of its prompts: rows 1-24 scrolled up
+// once for each, the hint kept on row 25.
+std::vector<std::string> screenAfterAnswers(const std::vector<std::string>& answered,
+                                            const std::string& nextPrompt) {
+  std::vector<std::string> rows = firstPromptScreen();
+  const std::size_t scrolled = answered.size();
+  std::rotate(rows.begin(), rows.begin() + static_cast<long>(scrolled), rows.begin() + 24);
+  for (std::size_t i = 0; i < scrolled; ++i) rows[23 - scrolled + i] = answered[i];
+  rows[23] = nextPrompt;
+  return rows;
+}
+
+// Answers the prompt on row 24 and waits for the next; the whole screen must
+// then be what the console holds, the row that came in at the foot included.
+void typeAnswer(KorvatSession& s, const std::string& answer, const std::string& nextPrompt,
+                std::vector<std::string>& answered) {
+  std::string prompt = s.screen().rowText(24);
+  prompt.erase(prompt.find_last_not_of(' ') + 1);
+  answered.push_back(prompt + " " + answer);
   s.text(answer + "\r");
   ASSERT_TRUE(s.waitFor([&](const VirtualTerminal& t) { return rowIs(t, 24, nextPrompt); }, kLong))
       << answer << " then " << nextPrompt << "\n"
       << s.dump();
+  expectScreen(s.screen(), screenAfterAnswers(answered, nextPrompt));
+  EXPECT_EQ(s.screen().cell(24, 80).bg, kLightGrey) << "the new row's background";
 }
 
 TEST(KorvatRun, OneEntryThenPrintThenExit) {
@@ -95,10 +115,11 @@ TEST(KorvatRun, OneEntryThenPrintThenExit) {
   EXPECT_TRUE(s.screen().altScreen());
   EXPECT_EQ(readFile(dir.file("INT_DATA")), "   DF        T_VAL\r\n");
 
-  ASSERT_NO_FATAL_FAILURE(typeAnswer(s, "20", "ENTER UPPER DF NUMBER? "));
-  ASSERT_NO_FATAL_FAILURE(typeAnswer(s, "30", "ENTER LOWER T VALUE? "));
-  ASSERT_NO_FATAL_FAILURE(typeAnswer(s, "2.086", "ENTER UPPER T VALUE? "));
-  ASSERT_NO_FATAL_FAILURE(typeAnswer(s, "2.042", "ENTER DF FOR DESIRED T? "));
+  std::vector<std::string> answered;
+  ASSERT_NO_FATAL_FAILURE(typeAnswer(s, "20", "ENTER UPPER DF NUMBER? ", answered));
+  ASSERT_NO_FATAL_FAILURE(typeAnswer(s, "30", "ENTER LOWER T VALUE? ", answered));
+  ASSERT_NO_FATAL_FAILURE(typeAnswer(s, "2.086", "ENTER UPPER T VALUE? ", answered));
+  ASSERT_NO_FATAL_FAILURE(typeAnswer(s, "2.042", "ENTER DF FOR DESIRED T? ", answered));
   s.text("25\r");
   ASSERT_TRUE(s.waitFor(
       [](const VirtualTerminal& t) { return rowIs(t, 23, "STRIKE ANY KEY TO CONTINUE..."); },
