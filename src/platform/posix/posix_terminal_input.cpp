@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -21,10 +22,10 @@ constexpr char kEscByte = 0x1B;
 // terminal's own keys; looked for in the bytes, which is far cheaper than in
 // the keys.
 bool mayHoldOwnKeys(std::string_view bytes) {
-  for (const char c : {kEscByte, static_cast<char>(kCtrlL), static_cast<char>(kCtrlZ)}) {
-    if (std::memchr(bytes.data(), c, bytes.size()) != nullptr) return true;
-  }
-  return false;
+  constexpr std::array<char, 3> kOwn = {kEscByte, static_cast<char>(kCtrlL),
+                                        static_cast<char>(kCtrlZ)};
+  return std::ranges::any_of(
+      kOwn, [&](char c) { return std::memchr(bytes.data(), c, bytes.size()) != nullptr; });
 }
 
 }  // namespace
