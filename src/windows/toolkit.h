@@ -3,6 +3,7 @@
 // buffer, menu parameters) lives in the one Toolkit the program creates at
 // start-up, with fixed sizes; opening and closing windows allocates nothing.
 // Slot n holds the n-th open window from the bottom; slot 0 stays all zero.
+// The save buffer has pages of its own, dirtied only as far as it is used.
 
 #include <array>
 #include <cstddef>
@@ -12,6 +13,7 @@
 
 #include "console/console.h"
 #include "platform/screen_memory.h"
+#include "platform/zero_pages.h"
 #include "windows/menu_parameters.h"
 #include "windows/saved_rectangle.h"
 
@@ -30,7 +32,7 @@ class Toolkit : public MenuParameters {
   Slots WROW{}, WCOL{}, WHEIGHT{}, WWIDTH{}, WATTR{}, WSHADOW{};
   std::array<float, kWindowSlots + 1> WSAVE{};  // first SAVEBUFFER element of each window
   float WINDOWCOUNT = 0;                        // open windows, the top one's slot
-  std::array<std::int16_t, kSaveBufferLast + 1> SAVEBUFFER{};
+  ZeroPages<std::int16_t, kSaveBufferLast + 1> SAVEBUFFER;  // a menu uses a few hundred
 
   // Saves the cells the window and its shadow will cover, draws the window
   // (growing out of its centre when grow is 1) and the shadow, and pushes it.

@@ -79,5 +79,23 @@ TEST(PosixShellLaunch, TheFilesOfRunsThatAreGoneAreSweptAndNoOthers) {
   EXPECT_TRUE(exists(dir / "other-file"));
 }
 
+// Far more entries than one read of the directory takes: every one is seen.
+TEST(PosixShellLaunch, TheSweepGoesThroughAFullDirectory) {
+  TempDir dir;
+  const ScopedEnv env("TMPDIR", dir.path());
+  const std::string gone = "korvat-rc-" + std::to_string(pidOfAGoneProcess());
+  const std::string filler(40, 'x');
+  for (int i = 0; i < 300; ++i) {
+    writeFile(dir / (gone + "-" + std::to_string(i)), "alias EXIT=exit\n", 0600);
+    writeFile(dir / (filler + std::to_string(i)), "theirs\n", 0600);
+  }
+
+  sweepLeftOverRcFiles();
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_FALSE(exists(dir / (gone + "-" + std::to_string(i)))) << i;
+    EXPECT_TRUE(exists(dir / (filler + std::to_string(i)))) << i;
+  }
+}
+
 }  // namespace
 }  // namespace korvat

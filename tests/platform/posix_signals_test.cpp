@@ -5,7 +5,9 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/posix/posix_signals.h"
 
@@ -96,6 +98,56 @@ TEST(PosixSignalsFromStart, ASignalFoundIgnoredStaysIgnored) {
   struct sigaction now {};
   sigaction(SIGUSR1, &old, &now);
   EXPECT_EQ(now.sa_handler, SIG_IGN);
+}
+
+constexpr int kTestedFlags =
+    static_cast<int>(SA_SIGINFO | SA_RESTART | SA_NODEFER | SA_RESETHAND | SA_ONSTACK);
+void someHandler(int /*signo*/) {}
+void someInfoHandler(int /*signo*/, siginfo_t* /*info*/, void* /*context*/) {}
+
+// A handler found at installation comes back at removal as it was: the
+// function, the flags and the signals it blocks.
+TEST(PosixSignalsFromStart, AHandlerFoundComesBackWithItsFlagsAndMask) {
+  const struct {
+    int signo;
+    int flags;
+    std::vector<int> blocked;
+  } cases[] = {
+      {SIGHUP, SA_SIGINFO | SA_RESTART, {SIGUSR1, SIGRTMIN + 3}},
+      {SIGTERM, static_cast<int>(SA_NODEFER | SA_RESETHAND), {}},
+      {SIGSEGV, SA_SIGINFO | SA_ONSTACK, {SIGINT, SIGTERM, SIGRTMAX}},
+  };
+  std::vector<struct sigaction> before;
+  for (const auto& c : cases) {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    for (int b : c.blocked) sigaddset(&sa.sa_mask, b);
+    sa.sa_flags = c.flags;
+    if ((c.flags & SA_SIGINFO) != 0)
+      sa.sa_sigaction = someInfoHandler;
+    else
+      sa.sa_handler = someHandler;
+    struct sigaction old {};
+    sigaction(c.signo, &sa, &old);
+    before.push_back(old);
+  }
+  ASSERT_TRUE(installSignalHandlers());
+  removeSignalHandlers();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(sigabbrev_np(c.signo));
+    struct sigaction now {};
+    sigaction(c.signo, &before[i], &now);
+    if ((c.flags & SA_SIGINFO) != 0)
+      EXPECT_EQ(now.sa_sigaction, someInfoHandler);
+    else
+      EXPECT_EQ(now.sa_handler, someHandler);
+    EXPECT_EQ(now.sa_flags & kTestedFlags, c.flags);  // the C library may add its own
+    for (int signo = 1; signo < NSIG; ++signo) {
+      const bool wanted = std::find(c.blocked.begin(), c.blocked.end(), signo) != c.blocked.end();
+      EXPECT_EQ(sigismember(&now.sa_mask, signo) == 1, wanted) << signo;
+    }
+  }
 }
 
 // The crash handlers, QUIT's too, run on a stack of their own; the stack there

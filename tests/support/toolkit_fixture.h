@@ -2,6 +2,7 @@
 // The in-memory PC with the window toolkit on top, as the program builds it.
 
 #include <array>
+#include <vector>
 
 #include "support/machine_fixture.h"
 #include "windows/toolkit.h"
@@ -24,7 +25,7 @@ struct ToolkitTables {
   Toolkit::Slots row, col, height, width, attr, shadow;
   std::array<float, kWindowSlots + 1> save;
   float count;
-  std::array<std::int16_t, kSaveBufferLast + 1> buffer;
+  std::vector<std::int16_t> buffer;
 
   explicit ToolkitTables(const Toolkit& t)
       : row(t.WROW),
@@ -35,7 +36,7 @@ struct ToolkitTables {
         shadow(t.WSHADOW),
         save(t.WSAVE),
         count(t.WINDOWCOUNT),
-        buffer(t.SAVEBUFFER) {}
+        buffer(t.SAVEBUFFER.begin(), t.SAVEBUFFER.end()) {}
   bool operator==(const ToolkitTables&) const = default;
 };
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cerrno>
 
 namespace korvat {
@@ -55,8 +56,43 @@ constexpr std::array kManaged{
 #endif
 };
 
+// A signal's action as it was, without the 128-byte sigset_t (one 152-byte
+// struct sigaction for each signal would dirty three pages of every process).
+struct SavedAction {
+  void (*handler)(int) = SIG_DFL;
+  void (*infoHandler)(int, siginfo_t*, void*) = nullptr;
+  int flags = 0;
+  std::bitset<NSIG> mask;
+};
+
+SavedAction saved(const struct sigaction& sa) {
+  SavedAction action;
+  action.flags = sa.sa_flags;
+  if ((sa.sa_flags & SA_SIGINFO) != 0)
+    action.infoHandler = sa.sa_sigaction;
+  else
+    action.handler = sa.sa_handler;
+  for (int signo = 1; signo < NSIG; ++signo)
+    action.mask[static_cast<std::size_t>(signo)] = sigismember(&sa.sa_mask, signo) == 1;
+  return action;
+}
+
+// Only async-signal-safe calls: a crash handler restores with it.
+struct sigaction restored(const SavedAction& action) {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  for (int signo = 1; signo < NSIG; ++signo)
+    if (action.mask[static_cast<std::size_t>(signo)]) sigaddset(&sa.sa_mask, signo);
+  sa.sa_flags = action.flags;
+  if ((action.flags & SA_SIGINFO) != 0)
+    sa.sa_sigaction = action.infoHandler;
+  else
+    sa.sa_handler = action.handler;
+  return sa;
+}
+
 // Indexed by signal number: what was there before, and whether it was taken.
-std::array<struct sigaction, NSIG> gOriginal{};
+std::array<SavedAction, NSIG> gOriginal{};
 std::array<bool, NSIG> gTaken{};
 bool gInstalled = false;
 int gWakeRead = -1;
@@ -136,8 +172,10 @@ void onCrashSignal(int signo) {
   }
   // The old action back, then the signal again: it is delivered on return
   // (or, for a fault, when the instruction runs again).
-  if (signo > 0 && signo < NSIG && gTaken[static_cast<std::size_t>(signo)])
-    sigaction(signo, &gOriginal[static_cast<std::size_t>(signo)], nullptr);
+  if (signo > 0 && signo < NSIG && gTaken[static_cast<std::size_t>(signo)]) {
+    const struct sigaction original = restored(gOriginal[static_cast<std::size_t>(signo)]);
+    sigaction(signo, &original, nullptr);
+  }
   raise(signo);
 }
 
@@ -175,13 +213,16 @@ void take(const Managed& m) {
   const bool atDefault = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL;
   if (m.onlyFromDefault && !atDefault) return;
   const struct sigaction sa = actionFor(m.treatment);
-  sigaction(m.signo, &sa, &gOriginal[i]);
+  sigaction(m.signo, &sa, &old);
+  gOriginal[i] = saved(old);
   gTaken[i] = true;
 }
 
 void putBackAll() {
   for (std::size_t i = 1; i < gTaken.size(); ++i) {
-    if (gTaken[i]) sigaction(static_cast<int>(i), &gOriginal[i], nullptr);
+    if (!gTaken[i]) continue;
+    const struct sigaction original = restored(gOriginal[i]);
+    sigaction(static_cast<int>(i), &original, nullptr);
   }
 }
 
@@ -262,14 +303,16 @@ bool stopsAllowed() { return gInstalled && gTaken[SIGTSTP] && getsid(0) != getpi
 
 void catchStops(bool catching) {
   if (!stopsAllowed()) return;
-  const struct sigaction sa = actionFor(Treatment::Note);
-  sigaction(SIGTSTP, catching ? &sa : &gOriginal[SIGTSTP], nullptr);
+  const struct sigaction sa =
+      catching ? actionFor(Treatment::Note) : restored(gOriginal[SIGTSTP]);
+  sigaction(SIGTSTP, &sa, nullptr);
 }
 
 void stopUntilContinued() {
   if (!stopsAllowed()) return;
   struct sigaction caught {};
-  sigaction(SIGTSTP, &gOriginal[SIGTSTP], &caught);
+  const struct sigaction original = restored(gOriginal[SIGTSTP]);
+  sigaction(SIGTSTP, &original, &caught);
   sigset_t tstp;
   sigset_t old;
   sigemptyset(&tstp);

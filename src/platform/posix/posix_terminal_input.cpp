@@ -123,10 +123,10 @@ PosixTerminal::Readable PosixTerminal::pollOnce(std::optional<Instant> wake) {
 }
 
 void PosixTerminal::readInput(std::vector<Key>& keys) {
-  char buffer[4096];
+  char* buffer = input_.get();
   ssize_t n;
   do {
-    n = read(inFd_, buffer, sizeof buffer);
+    n = read(inFd_, buffer, kInputBufferSize);
   } while (n < 0 && errno == EINTR);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
   if (n <= 0) hangUp();  // end of file or EIO: the terminal has gone

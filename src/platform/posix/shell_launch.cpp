@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -141,6 +143,27 @@ RcFiles::~RcFiles() {
   for (const std::string& d : dirs_) rmdir(d.c_str());
 }
 
+#ifdef __linux__
+// Read through a small buffer on the stack: readdir's 32 KB buffer would stay
+// dirty on the heap of every process, in proportion to the entries in /tmp.
+void sweepLeftOverRcFiles() {
+  const int dir = open(tempDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  alignas(dirent64) char buffer[1024];
+  ssize_t n = 0;
+  while ((n = getdents64(dir, buffer, sizeof buffer)) > 0) {
+    for (ssize_t at = 0; at < n;) {
+      const char* entry = buffer + at;
+      unsigned short length = 0;
+      std::memcpy(&length, entry + offsetof(dirent64, d_reclen), sizeof length);
+      const char* name = entry + offsetof(dirent64, d_name);
+      if (ownerGone(ownerPid(name))) removeLeftOver(dir, name);
+      at += length;
+    }
+  }
+  close(dir);
+}
+#else
 void sweepLeftOverRcFiles() {
   DIR* dir = opendir(tempDirectory().c_str());
   if (dir == nullptr) return;
@@ -149,6 +172,7 @@ void sweepLeftOverRcFiles() {
   }
   closedir(dir);
 }
+#endif
 
 std::string RcFiles::addFile(const std::string& text) {
   std::string path = rcTemplate();
