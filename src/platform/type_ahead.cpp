@@ -29,7 +29,9 @@ const Key* endOfPlainChars(const Key* from, const Key* to) {
 
 }  // namespace
 
-TypeAhead::TypeAhead() { keys_.reserve(kKeptCapacity); }
+// No storage until keys come: reserved at start, it would sit between the
+// heap's first blocks and dirty a page of its own in every process.
+TypeAhead::TypeAhead() = default;
 
 TypeAhead::Settled TypeAhead::settle(std::size_t mark) {
   Settled s;

@@ -123,10 +123,8 @@ TEST(PosixSignalsFromStart, AHandlerFoundComesBackWithItsFlagsAndMask) {
     sigemptyset(&sa.sa_mask);
     for (int b : c.blocked) sigaddset(&sa.sa_mask, b);
     sa.sa_flags = c.flags;
-    if ((c.flags & SA_SIGINFO) != 0)
-      sa.sa_sigaction = someInfoHandler;
-    else
-      sa.sa_handler = someHandler;
+    if ((c.flags & SA_SIGINFO) != 0) sa.sa_sigaction = someInfoHandler;
+    else sa.sa_handler = someHandler;
     struct sigaction old {};
     sigaction(c.signo, &sa, &old);
     before.push_back(old);
@@ -138,10 +136,8 @@ TEST(PosixSignalsFromStart, AHandlerFoundComesBackWithItsFlagsAndMask) {
     SCOPED_TRACE(sigabbrev_np(c.signo));
     struct sigaction now {};
     sigaction(c.signo, &before[i], &now);
-    if ((c.flags & SA_SIGINFO) != 0)
-      EXPECT_EQ(now.sa_sigaction, someInfoHandler);
-    else
-      EXPECT_EQ(now.sa_handler, someHandler);
+    if ((c.flags & SA_SIGINFO) != 0) EXPECT_EQ(now.sa_sigaction, someInfoHandler);
+    else EXPECT_EQ(now.sa_handler, someHandler);
     EXPECT_EQ(now.sa_flags & kTestedFlags, c.flags);  // the C library may add its own
     for (int signo = 1; signo < NSIG; ++signo) {
       const bool wanted = std::find(c.blocked.begin(), c.blocked.end(), signo) != c.blocked.end();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -56,24 +57,25 @@ constexpr std::array kManaged{
 #endif
 };
 
-// A signal's action as it was, without the 128-byte sigset_t (one 152-byte
-// struct sigaction for each signal would dirty three pages of every process).
+// A signal's action as it was, in 24 bytes: a struct sigaction for each
+// signal (152 bytes, most of them an unused sigset_t) would dirty pages of
+// every process.
 struct SavedAction {
-  void (*handler)(int) = SIG_DFL;
-  void (*infoHandler)(int, siginfo_t*, void*) = nullptr;
+  union {
+    void (*plain)(int) = SIG_DFL;
+    void (*info)(int, siginfo_t*, void*);
+  } handler;                   // info when flags hold SA_SIGINFO
+  std::bitset<NSIG - 1> mask;  // bit n - 1 for signal n
   int flags = 0;
-  std::bitset<NSIG> mask;
 };
 
 SavedAction saved(const struct sigaction& sa) {
   SavedAction action;
   action.flags = sa.sa_flags;
-  if ((sa.sa_flags & SA_SIGINFO) != 0)
-    action.infoHandler = sa.sa_sigaction;
-  else
-    action.handler = sa.sa_handler;
+  if ((sa.sa_flags & SA_SIGINFO) != 0) action.handler.info = sa.sa_sigaction;
+  else action.handler.plain = sa.sa_handler;
   for (int signo = 1; signo < NSIG; ++signo)
-    action.mask[static_cast<std::size_t>(signo)] = sigismember(&sa.sa_mask, signo) == 1;
+    action.mask[static_cast<std::size_t>(signo - 1)] = sigismember(&sa.sa_mask, signo) == 1;
   return action;
 }
 
@@ -82,12 +84,10 @@ struct sigaction restored(const SavedAction& action) {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   for (int signo = 1; signo < NSIG; ++signo)
-    if (action.mask[static_cast<std::size_t>(signo)]) sigaddset(&sa.sa_mask, signo);
+    if (action.mask[static_cast<std::size_t>(signo - 1)]) sigaddset(&sa.sa_mask, signo);
   sa.sa_flags = action.flags;
-  if ((action.flags & SA_SIGINFO) != 0)
-    sa.sa_sigaction = action.infoHandler;
-  else
-    sa.sa_handler = action.handler;
+  if ((action.flags & SA_SIGINFO) != 0) sa.sa_sigaction = action.handler.info;
+  else sa.sa_handler = action.handler.plain;
   return sa;
 }
 
@@ -104,9 +104,11 @@ std::atomic<int> gEndSignal{0};
 std::atomic<unsigned> gStops{0};
 std::atomic<unsigned> gContinues{0};
 
-// Crash handlers run here, so that a stack overflow can still restore.
+// Crash handlers run here, so that a stack overflow can still restore. A
+// mapping of its own: in .bss it would push the small variables after it onto
+// a page of their own, dirty in every process.
 constexpr std::size_t kCrashStackSize = std::size_t{256} * 1024;
-alignas(64) char gCrashStack[kCrashStackSize];
+void* gCrashStack = nullptr;
 stack_t gOriginalStack{};
 
 // The emergency restore's state is written only while disarmed.
@@ -226,11 +228,24 @@ void putBackAll() {
   }
 }
 
-void useCrashStack() {
+bool useCrashStack() {
+  gCrashStack =
+      mmap(nullptr, kCrashStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (gCrashStack == MAP_FAILED) {
+    gCrashStack = nullptr;
+    return false;
+  }
   stack_t ours{};
   ours.ss_sp = gCrashStack;
   ours.ss_size = kCrashStackSize;
   sigaltstack(&ours, &gOriginalStack);
+  return true;
+}
+
+void dropCrashStack() {
+  sigaltstack(&gOriginalStack, nullptr);
+  munmap(gCrashStack, kCrashStackSize);
+  gCrashStack = nullptr;
 }
 
 bool makeWakePipe() {
@@ -241,17 +256,27 @@ bool makeWakePipe() {
   return true;
 }
 
+void closeWakePipe() {
+  const int writeEnd = gWakeWrite.exchange(-1);
+  close(writeEnd);
+  close(gWakeRead);
+  gWakeRead = -1;
+}
+
 }  // namespace
 
 bool installSignalHandlers() {
   if (gInstalled) return true;
   if (!makeWakePipe()) return false;
+  if (!useCrashStack()) {
+    closeWakePipe();
+    return false;
+  }
   gInterrupts.store(0);
   gResizes.store(0);
   gEndSignal.store(0);
   gStops.store(0);
   gContinues.store(0);
-  useCrashStack();
   gTaken.fill(false);
   forEachManaged(take);
   gInstalled = true;
@@ -263,11 +288,8 @@ void removeSignalHandlers() {
   disarmEmergencyRestore();
   putBackAll();
   gTaken.fill(false);
-  sigaltstack(&gOriginalStack, nullptr);
-  const int writeEnd = gWakeWrite.exchange(-1);
-  close(writeEnd);
-  close(gWakeRead);
-  gWakeRead = -1;
+  dropCrashStack();
+  closeWakePipe();
   gInstalled = false;
 }
 
@@ -303,8 +325,7 @@ bool stopsAllowed() { return gInstalled && gTaken[SIGTSTP] && getsid(0) != getpi
 
 void catchStops(bool catching) {
   if (!stopsAllowed()) return;
-  const struct sigaction sa =
-      catching ? actionFor(Treatment::Note) : restored(gOriginal[SIGTSTP]);
+  const struct sigaction sa = catching ? actionFor(Treatment::Note) : restored(gOriginal[SIGTSTP]);
   sigaction(SIGTSTP, &sa, nullptr);
 }
 

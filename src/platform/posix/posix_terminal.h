@@ -5,9 +5,7 @@
 // Every change start() makes is an undo step; teardown() runs them once.
 
 #include <termios.h>
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,8 +62,6 @@ class PosixTerminal : public Terminal {
   void setMouse(bool on) override;
 
  private:
-  static constexpr std::size_t kInputBufferSize = 4096;
-
   void openTty();
   void enterRawMode();
   void enterAlternateScreen();
@@ -111,9 +107,6 @@ class PosixTerminal : public Terminal {
   UndoStack modes_;    // raw mode and the alternate screen, given back for a command
 
   ScreenMemory last_{};  // the last screen presented, for repaints
-  // Not on the stack, where a read of one key would dirty a page below
-  // everything else; written only as far as a read goes.
-  std::unique_ptr<char[]> input_ = std::make_unique_for_overwrite<char[]>(kInputBufferSize);
   bool hasScreen_ = false;
   TerminalSize size_{};
   bool noticeShown_ = false;

@@ -28,6 +28,10 @@ bool mayHoldOwnKeys(std::string_view bytes) {
       kOwn, [&](char c) { return std::memchr(bytes.data(), c, bytes.size()) != nullptr; });
 }
 
+// Static, not on the stack, where a read of one key would dirty a page below
+// everything else; each read's bytes are decoded before the next read.
+char gInputBuffer[4096];
+
 }  // namespace
 
 void PosixTerminal::waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) {
@@ -123,10 +127,10 @@ PosixTerminal::Readable PosixTerminal::pollOnce(std::optional<Instant> wake) {
 }
 
 void PosixTerminal::readInput(std::vector<Key>& keys) {
-  char* buffer = input_.get();
+  char* buffer = gInputBuffer;
   ssize_t n;
   do {
-    n = read(inFd_, buffer, kInputBufferSize);
+    n = read(inFd_, buffer, sizeof gInputBuffer);
   } while (n < 0 && errno == EINTR);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
   if (n <= 0) hangUp();  // end of file or EIO: the terminal has gone

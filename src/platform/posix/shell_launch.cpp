@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
