@@ -12,12 +12,12 @@
 // about the code under test, and the comparison hooks in its loops over the
 // screen would cost more than the code under test. The sanitizers still apply.
 #define KORVAT_UNCOVERED __attribute__((no_sanitize("coverage")))
-// The hottest loops of a harness, over arrays of fixed size with indices
-// bounded by construction: no sanitizer at all.
-#define KORVAT_UNCHECKED __attribute__((no_sanitize("address", "undefined", "coverage")))
 // Its small helpers, forced inline: with all the sanitizers' checks in them
 // the compiler would otherwise call each one per cell.
 #define KORVAT_UNCOVERED_INLINE [[gnu::always_inline]] inline KORVAT_UNCOVERED
+// The hottest loops of a harness, over arrays of fixed size with indices
+// bounded by construction: no sanitizer at all.
+#define KORVAT_UNCHECKED __attribute__((no_sanitize("address", "undefined", "coverage")))
 
 namespace korvat::fuzz {
 
