@@ -46,8 +46,7 @@ int runBatch(const BatchStreams& streams, FileSystem& files, bool check) {
     end = InterpolationRun(face, table, data, check)();
   } catch (const RuntimeError& e) {
     table.closeAll();
-    streams.err.write("Error " + std::to_string(e.number) +
-                      " at pgm-ctr: " + std::to_string(e.location) + "\n");
+    streams.err.write(runtimeErrorText(e) + "\n");
     return e.number;
   }
   int status = afterRun(end, streams, lines, data);

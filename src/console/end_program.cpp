@@ -14,9 +14,7 @@ void Console::reportError(const RuntimeError& e) {
   // A Ctrl+Break still pending makes this print end the program quietly instead.
   print({""});
   setColours(7, 0);
-  const std::string number = " " + std::to_string(e.number) + " ";
-  const std::string location = " " + std::to_string(e.location) + " ";
-  print({"Error", number, " at pgm-ctr:", location});
+  print({runtimeErrorText(e)});
   endProgram(e.number);
 }
 

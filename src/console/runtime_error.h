@@ -3,6 +3,7 @@
 // it happens, reported once at the top of the program.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/dos_errors.h"
 
@@ -12,5 +13,9 @@ struct RuntimeError {
   int number = 0;
   int location = 0;  // the failing statement, shown after "pgm-ctr:"
 };
+
+// The report's one line, the same on the screen and on standard error:
+// "Error 75  at pgm-ctr: 1010 ", each number between blanks.
+std::string runtimeErrorText(const RuntimeError& e);
 
 }  // namespace korvat

@@ -112,8 +112,8 @@ TEST(BatchRun, ReportFailureIsTheRunTimeErrorReport) {
     bool failOpen;
     std::string err;
     int status;
-  } cases[] = {{"directory", true, "Error 75 at pgm-ctr: 1010\n", 75},
-               {"disk full at an entry", false, "Error 61 at pgm-ctr: 1140\n", 61}};
+  } cases[] = {{"directory", true, "Error 75  at pgm-ctr: 1010 \n", 75},
+               {"disk full at an entry", false, "Error 61  at pgm-ctr: 1140 \n", 61}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StringSource input(kTypical);

@@ -78,7 +78,7 @@ std::vector<BatchCase> batchCases() {
        true,
        75,
        "",
-       "Error 75 at pgm-ctr: 1010\n",
+       "Error 75  at pgm-ctr: 1010 \n",
        ""},
   };
 }
