@@ -5,15 +5,15 @@
 namespace korvat {
 namespace {
 
-const OptionSpec* findLong(std::string_view name) {
-  for (const OptionSpec& spec : kOptionTable)
-    if (spec.longForm == name) return &spec;
+const Option* findLong(std::string_view name) {
+  for (const Option& option : kOptionTable)
+    if (option.longForm == name) return &option;
   return nullptr;
 }
 
-const OptionSpec* findShort(char c) {
-  for (const OptionSpec& spec : kOptionTable)
-    if (spec.shortForm == c) return &spec;
+const Option* findShort(char c) {
+  for (const Option& option : kOptionTable)
+    if (option.shortForm == c) return &option;
   return nullptr;
 }
 
@@ -47,8 +47,8 @@ class Words {
 };
 
 // Applies one option; true when the command line is decided by it.
-bool apply(const OptionSpec& spec, std::optional<std::string_view> value, CommandLine& line) {
-  switch (spec.name) {
+bool apply(const Option& option, std::optional<std::string_view> value, CommandLine& line) {
+  switch (option.name) {
     case OptionName::Batch:
       line.batch = true;
       line.batchFile = value ? std::string(*value) : "-";
@@ -71,27 +71,27 @@ std::optional<CommandLine> takeLong(std::string_view word, Words& words, Command
   const std::size_t equals = word.find('=');
   const std::string_view name =
       word.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
-  const OptionSpec* spec = findLong(name);
-  if (spec == nullptr) return refuse("unknown option " + quoted(word));
+  const Option* option = findLong(name);
+  if (option == nullptr) return refuse("unknown option " + quoted(word));
   std::optional<std::string_view> value;
   if (equals != std::string_view::npos) {
-    if (spec->argument.empty()) return refuse("option " + quoted(name) + " takes no value");
+    if (option->argument.empty()) return refuse("option " + quoted(name) + " takes no value");
     value = word.substr(equals + 1);
-  } else if (!spec->argument.empty()) {
+  } else if (!option->argument.empty()) {
     value = words.takeValue();
   }
-  if (apply(*spec, value, line)) return line;
+  if (apply(*option, value, line)) return line;
   return std::nullopt;
 }
 
 // Short options, one or more after one "-" ("-cb"); the last may take the next word.
 std::optional<CommandLine> takeShort(std::string_view word, Words& words, CommandLine& line) {
   for (std::size_t i = 1; i < word.size(); ++i) {
-    const OptionSpec* spec = findShort(word[i]);
-    if (spec == nullptr) return refuse("unknown option " + quoted(std::string("-") + word[i]));
+    const Option* option = findShort(word[i]);
+    if (option == nullptr) return refuse("unknown option " + quoted(std::string("-") + word[i]));
     std::optional<std::string_view> value;
-    if (!spec->argument.empty() && i + 1 == word.size()) value = words.takeValue();
-    if (apply(*spec, value, line)) return line;
+    if (!option->argument.empty() && i + 1 == word.size()) value = words.takeValue();
+    if (apply(*option, value, line)) return line;
   }
   return std::nullopt;
 }

@@ -13,7 +13,7 @@ inline constexpr const char* kVersionLine = "korvat 1.0";
 enum class OptionName { Batch, Check, Help, Version };
 
 // One option as the user types it and as --help shows it.
-struct OptionSpec {
+struct Option {
   OptionName name;
   char shortForm;
   std::string_view longForm;
@@ -23,7 +23,7 @@ struct OptionSpec {
 };
 
 // Summaries may run over lines ("\n"); --help indents each.
-inline constexpr OptionSpec kOptionTable[] = {
+inline constexpr Option kOptionTable[] = {
     {OptionName::Batch, 'b', "batch", "FILE",
      "run without a terminal: the answers one a line, five an entry, from FILE\n"
      "(- or none: standard input); the results on standard output",

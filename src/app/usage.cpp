@@ -20,14 +20,14 @@ constexpr std::string_view kAbout =
 
 constexpr std::string_view kIndent = "      ";
 
-std::string optionText(const OptionSpec& spec) {
+std::string optionText(const Option& option) {
   std::string text = "  -";
-  text += spec.shortForm;
+  text += option.shortForm;
   text += ", --";
-  text += spec.longForm;
-  if (!spec.argument.empty()) text += " [" + std::string(spec.argument) + "]";
+  text += option.longForm;
+  if (!option.argument.empty()) text += " [" + std::string(option.argument) + "]";
   text += '\n';
-  std::string_view rest = spec.summary;
+  std::string_view rest = option.summary;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     text += kIndent;
@@ -37,7 +37,7 @@ std::string optionText(const OptionSpec& spec) {
   }
   text += kIndent;
   text += "example: ";
-  text += spec.example;
+  text += option.example;
   text += '\n';
   return text;
 }
@@ -46,7 +46,7 @@ std::string optionText(const OptionSpec& spec) {
 
 std::string usageText() {
   std::string text(kAbout);
-  for (const OptionSpec& spec : kOptionTable) text += optionText(spec);
+  for (const Option& option : kOptionTable) text += optionText(option);
   return text;
 }
 

@@ -112,12 +112,13 @@ TEST(CommandLine, ASecondFileIsAStrayArgument) {
 
 TEST(Usage, NamesEveryOptionWithAnExampleAndFitsTheScreen) {
   const std::string text = usageText();
-  for (const OptionSpec& spec : kOptionTable) {
-    EXPECT_NE(text.find("-" + std::string(1, spec.shortForm) + ", --" + std::string(spec.longForm)),
-              std::string::npos)
-        << spec.longForm;
-    EXPECT_NE(text.find("example: " + std::string(spec.example)), std::string::npos)
-        << spec.longForm;
+  for (const Option& option : kOptionTable) {
+    EXPECT_NE(
+        text.find("-" + std::string(1, option.shortForm) + ", --" + std::string(option.longForm)),
+        std::string::npos)
+        << option.longForm;
+    EXPECT_NE(text.find("example: " + std::string(option.example)), std::string::npos)
+        << option.longForm;
   }
   for (const char* needed : {"INT_DATA", "man korvat", "Keys:"})
     EXPECT_NE(text.find(needed), std::string::npos) << needed;
