@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -214,89 +215,92 @@ TEST(Presenter, FirstFrameDrawsEverythingInOneSynchronizedBlock) {
   }
 }
 
-TEST(Presenter, RandomChangesKeepTheTerminalEqualToTheScreen) {
-  for (bool synchronized : {true, false}) {
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-      SCOPED_TRACE("seed " + std::to_string(seed) +
-                   (synchronized ? "" : " without synchronized output"));
-      std::mt19937 rng(seed);
-      Presenter presenter({.synchronizedOutput = synchronized});
-      AnsiScreen terminal;
-      ScreenMemory screen = randomScreen(rng);
-      for (int step = 0; step < 300; ++step) {
-        SCOPED_TRACE("step " + std::to_string(step));
-        if (randomIn(rng, 0, 40) == 0) {
-          presenter.invalidate();
-          scramble(terminal, rng);
-        } else {
-          mutate(screen, rng);
-        }
-        const std::string frame = presenter.render(screen);
-        if (!synchronized) {
-          EXPECT_EQ(frame.find("\x1b[?2026"), std::string::npos);
-        } else if (!frame.empty()) {
-          body(frame);
-        }
-        terminal.apply(frame);
-        ASSERT_TRUE(wellFormed(terminal));
-        ASSERT_TRUE(showsScreen(terminal, screen));
-      }
+// One random walk of screen changes under one set of options: after every
+// frame the terminal must be well formed and show what `shows` expects.
+struct RandomWalk {
+  PresenterOptions options;
+  bool backColourErase = true;  // the terminal's
+  int steps = 300;
+  bool scrolls = false;  // one change in ten scrolls the console's rows instead
+  std::function<void(AnsiScreen&, unsigned seed)> afterScramble = [](AnsiScreen&, unsigned) {};
+  std::function<void(const std::string&)> checkFrame = [](const std::string&) {};
+  std::function<bool(const AnsiScreen&, const ScreenMemory&)> shows =
+      [](const AnsiScreen& t, const ScreenMemory& s) { return showsScreen(t, s); };
+};
+
+void walkRandomly(const RandomWalk& walk, unsigned seed) {
+  std::mt19937 rng(seed);
+  Presenter presenter(walk.options);
+  AnsiScreen terminal(walk.backColourErase);
+  ScreenMemory screen = randomScreen(rng);
+  for (int step = 0; step < walk.steps; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    if (randomIn(rng, 0, 40) == 0) {
+      presenter.invalidate();
+      scramble(terminal, rng);
+      walk.afterScramble(terminal, seed);
+    } else if (walk.scrolls && randomIn(rng, 0, 10) == 0) {
+      scrollConsole(screen, randomIn(rng, 1, 3), randomByte(rng));
+    } else {
+      mutate(screen, rng);
     }
+    const std::string frame = presenter.render(screen);
+    ASSERT_NO_FATAL_FAILURE(walk.checkFrame(frame));
+    terminal.apply(frame);
+    ASSERT_TRUE(wellFormed(terminal));
+    ASSERT_TRUE(walk.shows(terminal, screen));
   }
+}
+
+void walkRandomly(const RandomWalk& walk, unsigned seeds, const std::string& name) {
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + name);
+    ASSERT_NO_FATAL_FAILURE(walkRandomly(walk, seed));
+  }
+}
+
+TEST(Presenter, RandomChangesKeepTheTerminalEqualToTheScreen) {
+  walkRandomly({.options = {},
+                .checkFrame =
+                    [](const std::string& frame) {
+                      if (!frame.empty()) body(frame);
+                    }},
+               6, "");
+  walkRandomly({.options = {.synchronizedOutput = false},
+                .checkFrame =
+                    [](const std::string& frame) {
+                      EXPECT_EQ(frame.find("\x1b[?2026"), std::string::npos);
+                    }},
+               6, " without synchronized output");
 }
 
 // Seven-bit: every frame ASCII only, the character set switched wherever a
 // glyph needs it, through diffs, rewrites and full repaints alike.
 TEST(Presenter, SevenBitFramesShowTheScreenWithoutAByteAbove7F) {
-  for (unsigned seed = 1; seed <= 6; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    Presenter presenter({.sevenBit = true});
-    AnsiScreen terminal;
-    ScreenMemory screen = randomScreen(rng);
-    for (int step = 0; step < 300; ++step) {
-      SCOPED_TRACE("step " + std::to_string(step));
-      if (randomIn(rng, 0, 40) == 0) {
-        presenter.invalidate();
-        scramble(terminal, rng);
-        terminal.apply(seed % 2 == 0 ? "\x1b(0" : "\x1b(B");  // left either way by others
-      } else {
-        mutate(screen, rng);
-      }
-      const std::string frame = presenter.render(screen);
-      ASSERT_TRUE(std::all_of(frame.begin(), frame.end(),
-                              [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
-      terminal.apply(frame);
-      ASSERT_TRUE(wellFormed(terminal));
-      ASSERT_TRUE(showsScreen(terminal, screen, sevenBitShown));
-    }
-  }
+  walkRandomly(
+      {.options = {.sevenBit = true},
+       .afterScramble =
+           [](AnsiScreen& terminal, unsigned seed) {
+             terminal.apply(seed % 2 == 0 ? "\x1b(0" : "\x1b(B");  // left either way by others
+           },
+       .checkFrame =
+           [](const std::string& frame) {
+             ASSERT_TRUE(std::all_of(frame.begin(), frame.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+           },
+       .shows = [](const AnsiScreen& t,
+                   const ScreenMemory& s) { return showsScreen(t, s, sevenBitShown); }},
+      6, "");
 }
 
 // Without colour: through diffs, erases, scrolls and full repaints the
 // terminal shows the no-colour rendition of every cell, and no colour at all.
 TEST(Presenter, NoColourFramesShowTheScreenInReverseVideoAndBold) {
-  for (unsigned seed = 1; seed <= 6; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    Presenter presenter({.noColour = true});
-    AnsiScreen terminal;
-    ScreenMemory screen = randomScreen(rng);
-    for (int step = 0; step < 300; ++step) {
-      SCOPED_TRACE("step " + std::to_string(step));
-      if (randomIn(rng, 0, 40) == 0) {
-        presenter.invalidate();
-        scramble(terminal, rng);
-      } else if (randomIn(rng, 0, 10) == 0) {
-        scrollConsole(screen, randomIn(rng, 1, 3), randomByte(rng));
-      } else {
-        mutate(screen, rng);
-      }
-      terminal.apply(presenter.render(screen));
-      ASSERT_TRUE(wellFormed(terminal));
-      ASSERT_TRUE(showsScreenWithoutColour(terminal, screen));
-    }
-  }
+  walkRandomly({.options = {.noColour = true},
+                .scrolls = true,
+                .shows = [](const AnsiScreen& t,
+                            const ScreenMemory& s) { return showsScreenWithoutColour(t, s); }},
+               6, "");
   Presenter presenter({.noColour = true});
   for (const std::string& sgr : sgrSequences(presenter.render(menuScreen()))) {
     for (std::size_t at = 2; at < sgr.size();) {
@@ -310,27 +314,11 @@ TEST(Presenter, NoColourFramesShowTheScreenInReverseVideoAndBold) {
 
 // A terminal that erases to its default colours gets every blank written.
 TEST(Presenter, WithoutBackColourEraseBlanksAreWritten) {
-  for (unsigned seed = 1; seed <= 4; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    Presenter presenter({.backColourErase = false});
-    AnsiScreen terminal(false);
-    ScreenMemory screen = randomScreen(rng);
-    for (int step = 0; step < 200; ++step) {
-      SCOPED_TRACE("step " + std::to_string(step));
-      if (randomIn(rng, 0, 40) == 0) {
-        presenter.invalidate();
-        scramble(terminal, rng);
-      } else if (randomIn(rng, 0, 10) == 0) {
-        scrollConsole(screen, randomIn(rng, 1, 3), randomByte(rng));
-      } else {
-        mutate(screen, rng);
-      }
-      terminal.apply(presenter.render(screen));
-      ASSERT_TRUE(wellFormed(terminal));
-      ASSERT_TRUE(showsScreen(terminal, screen));
-    }
-  }
+  walkRandomly({.options = {.backColourErase = false},
+                .backColourErase = false,
+                .steps = 200,
+                .scrolls = true},
+               4, "");
 }
 
 TEST(Presenter, OneChangedCellSendsOnlyThatCell) {
