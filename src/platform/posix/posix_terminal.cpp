@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/posix/command_job.h"
 #include "platform/posix/locale_codeset.h"
 #include "platform/posix/tty_modes.h"
 #include "platform/program_end.h"
@@ -280,7 +281,9 @@ void PosixTerminal::takeKeysBack() {
 }
 
 void PosixTerminal::resume() {
-  reclaimForeground();
+  // An interactive shell may leave its own group in the foreground; the
+  // terminal is taken back before modes are set (which would stop us with SIGTTOU).
+  reclaimForeground(inFd_);
   takeKeysBack();
   if (holdShown_) writeOrHangUp("\r\n");  // the key struck at the prompt ends its line
   holdShown_ = false;
@@ -292,22 +295,6 @@ void PosixTerminal::resume() {
   seenResizes_ = signalNotes().resizes;
   size_ = querySize();
   refreshView();
-}
-
-// An interactive shell may leave its own process group in the foreground;
-// the program takes the terminal back before it sets modes (which would
-// otherwise stop it with SIGTTOU).
-void PosixTerminal::reclaimForeground() const {
-  const pid_t group = getpgrp();
-  const pid_t foreground = tcgetpgrp(inFd_);
-  if (foreground < 0 || foreground == group) return;
-  sigset_t ttou;
-  sigset_t old;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &old);
-  tcsetpgrp(inFd_, group);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void PosixTerminal::holdNormalScreen(const std::string& prompt) {

@@ -78,7 +78,6 @@ class PosixTerminal : public Terminal {
   void refreshView();
   TerminalSize querySize() const;
   std::string freshLine() const;
-  void reclaimForeground() const;
 
   struct Readable {
     bool input = false;    // the tty
