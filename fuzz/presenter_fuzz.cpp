@@ -41,8 +41,8 @@ namespace {
 using korvat::kScreenCols;
 using korvat::kScreenRows;
 using korvat::Presenter;
-using korvat::PresenterOptions;
 using korvat::ScreenMemory;
+using korvat::TerminalProfile;
 using korvat::fuzz::check;
 using korvat::fuzz::Grammar;
 using korvat::fuzz::ModelCell;
@@ -54,23 +54,23 @@ using korvat::fuzz::StrictTerminal;
 // grammarFor() (what may be sent) and Looks (what the cells must show).
 struct Option {
   const char* name;
-  void (*set)(PresenterOptions&, bool);
+  void (*set)(TerminalProfile&, bool);
 };
 constexpr Option kOptions[] = {
-    {"synchronizedOutput", [](PresenterOptions& o, bool on) { o.synchronizedOutput = on; }},
-    {"asciiOnly", [](PresenterOptions& o, bool on) { o.asciiOnly = on; }},
-    {"scrollRegion", [](PresenterOptions& o, bool on) { o.scrollRegion = on; }},
-    {"noColour", [](PresenterOptions& o, bool on) { o.noColour = on; }},
-    {"sevenBit", [](PresenterOptions& o, bool on) { o.sevenBit = on; }},
+    {"synchronizedOutput", [](TerminalProfile& o, bool on) { o.synchronizedOutput = on; }},
+    {"asciiOnly", [](TerminalProfile& o, bool on) { o.asciiOnly = on; }},
+    {"scrollRegion", [](TerminalProfile& o, bool on) { o.scrollRegion = on; }},
+    {"noColour", [](TerminalProfile& o, bool on) { o.noColour = on; }},
+    {"sevenBit", [](TerminalProfile& o, bool on) { o.sevenBit = on; }},
 };
 
-PresenterOptions optionsFrom(std::uint8_t bits) {
-  PresenterOptions o;
+TerminalProfile optionsFrom(std::uint8_t bits) {
+  TerminalProfile o;
   for (std::size_t i = 0; i < std::size(kOptions); ++i) kOptions[i].set(o, (bits >> i & 1) != 0);
   return o;
 }
 
-Grammar grammarFor(const PresenterOptions& o) {
+Grammar grammarFor(const TerminalProfile& o) {
   return {.synchronizedOutput = o.synchronizedOutput,
           .scrollRegion = o.scrollRegion,
           .colour = !o.noColour,
@@ -93,7 +93,7 @@ constexpr std::array<std::int8_t, 16> kAnsiOfCga = {0, 4,  2,  6,  1, 5,  3,  7,
                                                     8, 12, 10, 14, 9, 13, 11, 15};
 
 // The glyph a code must show as, by the options.
-char32_t glyphOf(std::uint8_t code, const PresenterOptions& o) {
+char32_t glyphOf(std::uint8_t code, const TerminalProfile& o) {
   if (isBlank(code)) return U' ';
   if (o.sevenBit) {
     const korvat::SevenBitGlyph g = korvat::sevenBitGlyph(code);
@@ -113,7 +113,7 @@ char32_t glyphOf(std::uint8_t code, const PresenterOptions& o) {
 
 // The rendition an attribute must show with, by the options: the colours
 // by name, or without colour reverse video, bold and blink.
-ModelCell renditionOf(std::uint8_t attr, const PresenterOptions& o) {
+ModelCell renditionOf(std::uint8_t attr, const TerminalProfile& o) {
   ModelCell c;
   if (o.noColour) {
     const korvat::NoColourRendition r = korvat::noColourRendition(attr);
@@ -136,7 +136,7 @@ struct Looks {
   std::array<bool, 256> blank{};
   std::array<ModelCell, 256> rendition{};
 
-  explicit Looks(const PresenterOptions& o) {
+  explicit Looks(const TerminalProfile& o) {
     for (int i = 0; i < 256; ++i) {
       const auto c = static_cast<std::uint8_t>(i);
       blank[c] = isBlank(c);
@@ -204,7 +204,7 @@ std::uint8_t anyCode(Script& s) {
 
 struct Run {
   std::uint8_t optionBits;
-  PresenterOptions options = optionsFrom(optionBits);
+  TerminalProfile options = optionsFrom(optionBits);
   Looks looks{options};
   Presenter presenter{options};
   StrictTerminal terminal{grammarFor(options)};

@@ -17,7 +17,7 @@ using testing::MachineFixture;
 
 struct FramesCase {
   const char* name;
-  PresenterOptions options;
+  TerminalProfile options;
   bool scrolls;  // whether scrolled rows are left to the terminal
 };
 

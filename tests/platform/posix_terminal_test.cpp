@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/command/posix_commands.h"
 #include "platform/posix/posix_session.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/program_end.h"
@@ -166,7 +167,8 @@ class PtyChild {
     alarm(20);  // a child that hangs or spins dies, and the test fails
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    const int status = runOnTerminal(program);
+    PosixCommands commands;
+    const int status = runOnTerminal(commands, program);
     _exit(after ? after(status) : status);
   }
 
@@ -461,7 +463,8 @@ TEST(PosixTerminal, RefusesToRunWithoutATerminal) {
     dup2(null, STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
     setenv("TERM", "xterm", 1);
-    _exit(runOnTerminal([](Machine&) { _exit(99); }));
+    PosixCommands commands;
+    _exit(runOnTerminal(commands, [](Machine&) { _exit(99); }));
   }
   close(errPipe[1]);
   std::string message;
@@ -473,27 +476,6 @@ TEST(PosixTerminal, RefusesToRunWithoutATerminal) {
   waitpid(pid, &status, 0);
   expectExit(status, 1);
   EXPECT_EQ(message, "korvat: standard input and output must be a terminal\n");
-}
-
-TEST(PosixTerminal, OptionsFollowWhatEachTerminalCanDo) {
-  const struct {
-    const char* term;
-    bool synchronizedOutput;
-    bool asciiOnly;
-    bool scrollRegion;
-  } cases[] = {
-      {"xterm-256color", true, false, true}, {"tmux-256color", true, false, true},
-      {"linux", false, true, true},          {"ansi", true, false, false},
-      {"ansi.sys", true, false, false},      {"vt52", true, false, false},
-      {"vt520", true, false, true},          {"sun-color", true, false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.term);
-    const PresenterOptions options = PosixTerminal::presenterOptionsFor(c.term);
-    EXPECT_EQ(options.synchronizedOutput, c.synchronizedOutput);
-    EXPECT_EQ(options.asciiOnly, c.asciiOnly);
-    EXPECT_EQ(options.scrollRegion, c.scrollRegion);
-  }
 }
 
 class PosixTerminalCrash : public ::testing::TestWithParam<int> {};

@@ -7,10 +7,8 @@
 #include <string_view>
 
 #include "platform/posix/posix_clock.h"
-#include "platform/posix/posix_commands.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_terminal.h"
-#include "platform/posix/shell_launch.h"
 #include "platform/posix/write_all.h"
 #include "platform/program_end.h"
 
@@ -44,7 +42,7 @@ Ending runProgram(const std::function<void(Machine&)>& program, Machine& machine
 
 }  // namespace
 
-int runOnTerminal(const std::function<void(Machine&)>& program) {
+int runOnTerminal(CommandRunner& commands, const std::function<void(Machine&)>& program) {
   if (const auto reason = PosixTerminal::unusableReason()) {
     sayOnStderr(*reason);
     return 1;
@@ -62,8 +60,6 @@ int runOnTerminal(const std::function<void(Machine&)>& program) {
     return 1;
   }
   PosixFileSystem files;
-  sweepLeftOverRcFiles();
-  PosixCommands commands;
   Machine machine(terminal, clock, files, commands);
   const Ending ending = runProgram(program, machine);
   terminal.teardown();

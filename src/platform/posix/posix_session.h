@@ -5,12 +5,14 @@
 
 #include <functional>
 
+#include "platform/commands.h"
 #include "platform/machine.h"
 
 namespace korvat {
 
-// Returns the exit status: ProgramEnd's, 0 when the program returns, 1 when
+// Commands run through `commands`, made by the caller: running them is a
+// room above this one. Returns the exit status: ProgramEnd's, 0 when the program returns, 1 when
 // the terminal will not do or on an internal error.
-int runOnTerminal(const std::function<void(Machine&)>& program);
+int runOnTerminal(CommandRunner& commands, const std::function<void(Machine&)>& program);
 
 }  // namespace korvat

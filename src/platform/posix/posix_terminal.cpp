@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/posix/command_job.h"
 #include "platform/posix/locale_codeset.h"
+#include "platform/posix/tty_foreground.h"
 #include "platform/posix/tty_modes.h"
 #include "platform/program_end.h"
 #include "platform/vt/cp437.h"
@@ -31,20 +31,14 @@ std::string_view termName() {
   return term != nullptr ? term : "";
 }
 
-// `name` itself or one of its variants (name-suffix, name.suffix).
-bool isOfFamily(std::string_view term, std::string_view name) {
-  if (!term.starts_with(name)) return false;
-  return term.size() == name.size() || term[name.size()] == '-' || term[name.size()] == '.';
-}
-
 }  // namespace
 
 PosixTerminal::PosixTerminal(Clock& clock)
     : clock_(clock),
-      options_(presenterOptionsFromEnvironment()),
-      presenter_(options_),
+      profile_(profileFromEnvironment()),
+      presenter_(profile_),
       insideTmux_(std::getenv("TMUX") != nullptr) {
-  if (options_.sevenBit) wanted_ = wanted_.with(TerminalMode::kCharsetSwitching);
+  if (profile_.sevenBit) wanted_ = wanted_.with(TerminalMode::kCharsetSwitching);
 }
 
 PosixTerminal::~PosixTerminal() {
@@ -61,29 +55,13 @@ std::optional<std::string> PosixTerminal::unusableReason() {
   return std::nullopt;
 }
 
-PresenterOptions PosixTerminal::presenterOptionsFromEnvironment() {
-  PresenterOptions options = presenterOptionsFor(termName());
-  options.sevenBit = !namesUtf8(characterLocale());
+TerminalProfile PosixTerminal::profileFromEnvironment() {
+  TerminalFacts facts;
+  facts.term = termName();
+  facts.utf8 = namesUtf8(characterLocale());
   const char* noColour = std::getenv("NO_COLOR");
-  options.noColour = noColour != nullptr && *noColour != '\0';
-  return options;
-}
-
-PresenterOptions PosixTerminal::presenterOptionsFor(std::string_view term) {
-  PresenterOptions options;
-  // The Linux console knows no synchronized output, and its fonts lack the
-  // pictures for the control codes.
-  if (term.starts_with("linux")) {
-    options.synchronizedOutput = false;
-    options.asciiOnly = true;
-  }
-  // GNU screen erases to its default colours, not the current background.
-  if (isOfFamily(term, "screen")) options.backColourErase = false;
-  // ANSI.SYS and its kin, the Sun console and the VT52 have no scroll region.
-  for (std::string_view name : {"ansi", "pcansi", "sun", "vt52", "cons25"}) {
-    if (isOfFamily(term, name)) options.scrollRegion = false;
-  }
-  return options;
+  facts.noColour = noColour != nullptr && *noColour != '\0';
+  return profileFor(facts);
 }
 
 void PosixTerminal::start() {
@@ -171,10 +149,10 @@ void PosixTerminal::writeLineAfterTeardown(std::string_view text) {
   std::string out;
   for (char c : text) {
     const auto code = static_cast<std::uint8_t>(c);
-    if (options_.sevenBit) {
+    if (profile_.sevenBit) {
       out += asciiGlyph(code);
     } else {
-      out += options_.asciiOnly ? reducedGlyph(code) : cp437Utf8(code);
+      out += profile_.asciiOnly ? reducedGlyph(code) : cp437Utf8(code);
     }
   }
   out += "\r\n";

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "platform/posix/posix_signals.h"
-#include "platform/posix/size_notice.h"
 #include "platform/posix/undo_stack.h"
 #include "platform/terminal.h"
 #include "platform/vt/key_decoder.h"
 #include "platform/vt/presenter.h"
+#include "platform/vt/size_notice.h"
 #include "platform/vt/terminal_modes.h"
+#include "platform/vt/terminal_profile.h"
 
 namespace korvat {
 
@@ -35,10 +36,8 @@ class PosixTerminal : public Terminal {
   // Why the program cannot run here, found before anything is changed; none
   // when it can.
   static std::optional<std::string> unusableReason();
-  static PresenterOptions presenterOptionsFor(std::string_view term);
-  // The above for TERM, with the glyph set and colours that the locale and
-  // NO_COLOR ask for.
-  static PresenterOptions presenterOptionsFromEnvironment();
+  // What this terminal can do, from TERM, the locale and NO_COLOR.
+  static TerminalProfile profileFromEnvironment();
 
   // Takes the terminal: signal handling, raw mode, the alternate screen.
   // Throws std::system_error when the terminal will not be set up.
@@ -99,7 +98,7 @@ class PosixTerminal : public Terminal {
   int outFd_ = -1;
   bool ownTty_ = false;
   termios normal_{};  // the user's settings, put back exactly
-  PresenterOptions options_;
+  TerminalProfile profile_;
   Presenter presenter_;
   KeyDecoder decoder_;
   UndoStack session_;  // what lasts the whole run: the signal handlers

@@ -48,7 +48,7 @@ std::string Presenter::render(const ScreenMemory& next) {
   const bool fullRepaint = !valid_;
   if (fullRepaint) {
     beginFullRepaint(next, out);
-  } else if (options_.scrollRegion) {
+  } else if (profile_.scrollRegion) {
     scrollRows(next, out);
   }
   // Rows the pen can start on as it stands go first: one SGR fewer on a bar move.
@@ -59,7 +59,7 @@ std::string Presenter::render(const ScreenMemory& next) {
   placeCursor(next, out);
   if (fullRepaint) out += "\x1b[?25h";  // shown once; nothing hides it again
   valid_ = true;
-  if (out.empty() || !options_.synchronizedOutput) return out;
+  if (out.empty() || !profile_.synchronizedOutput) return out;
   return kBeginFrame + out + kEndFrame;
 }
 
@@ -84,7 +84,7 @@ void Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
   out += cursorMove(cursor_, kScrollingRows, col);
   out.append(static_cast<std::size_t>(lines), '\n');
   cursor_ = {true, kScrollingRows, col};
-  scrollLooks(shown_, lines, options_.backColourErase ? lookOf(32, fill) : kUnknownLook);
+  scrollLooks(shown_, lines, profile_.backColourErase ? lookOf(32, fill) : kUnknownLook);
 }
 
 // Clears the screen to the commonest blank so only the rest is written.
@@ -96,7 +96,7 @@ void Presenter::beginFullRepaint(const ScreenMemory& next, std::string& out) {
   if (!erases(clearedAttr)) clearedAttr = 0;
   pen_.change(clearedAttr, true, out);
   out += "\x1b[2J";
-  shown_.fill(options_.backColourErase ? lookOf(32, clearedAttr) : kUnknownLook);
+  shown_.fill(profile_.backColourErase ? lookOf(32, clearedAttr) : kUnknownLook);
 }
 
 void Presenter::renderRow(const ScreenMemory& next, int row, std::string& out) {
@@ -200,7 +200,7 @@ std::optional<std::string> Presenter::rewriteText(int row, int toCol) const {
   for (int c = cursor_.col; c < toCol; ++c) {
     const Look look = shown(row, c);
     if (!pen_.draws(attrOf(look), isBlankLook(look))) return std::nullopt;
-    if (options_.sevenBit) {
+    if (profile_.sevenBit) {
       const SevenBitGlyph g = sevenBitGlyph(codeOf(look));
       if (g.charset != GlyphCharset::kEither && g.charset != charset_) return std::nullopt;
       text += g.byte;
@@ -212,21 +212,21 @@ std::optional<std::string> Presenter::rewriteText(int row, int toCol) const {
 }
 
 std::string_view Presenter::glyph(std::uint8_t code) const {
-  return options_.asciiOnly ? reducedGlyph(code) : cp437Utf8(code);
+  return profile_.asciiOnly ? reducedGlyph(code) : cp437Utf8(code);
 }
 
 // Erasing fills with the background colour only, and on some terminals not
 // even that: there, and for reverse video (light backgrounds without colour),
 // blanks are written.
 bool Presenter::erases(std::uint8_t attr) const {
-  if (!options_.backColourErase) return false;
-  return !options_.noColour || !noColourRendition(attr).reverse;
+  if (!profile_.backColourErase) return false;
+  return !profile_.noColour || !noColourRendition(attr).reverse;
 }
 
 // Seven-bit: the character set switched only for a byte that looks different
 // in the other one.
 void Presenter::putGlyph(std::uint8_t code, std::string& out) {
-  if (!options_.sevenBit) {
+  if (!profile_.sevenBit) {
     out += glyph(code);
     return;
   }

@@ -15,24 +15,13 @@
 #include "platform/vt/reduced_glyphs.h"
 #include "platform/vt/row_scroll.h"
 #include "platform/vt/sgr_pen.h"
+#include "platform/vt/terminal_profile.h"
 
 namespace korvat {
 
-struct PresenterOptions {
-  bool synchronizedOutput = true;  // CSI ? 2026 h/l around each frame
-  bool asciiOnly = false;          // reduced glyph set for consoles without them
-                                   // (platform/reduced_glyphs.h)
-  bool scrollRegion = true;        // DECSTBM: scrolled lines are moved, not sent again
-  bool backColourErase = true;     // erasing fills with the current background
-  bool noColour = false;           // reverse video and bold, no colour
-                                   // (platform/vt/no_colour.h)
-  bool sevenBit = false;           // no byte above 7Fh: ASCII and VT100 line drawing
-                                   // (platform/reduced_glyphs.h)
-};
-
 class Presenter {
  public:
-  explicit Presenter(PresenterOptions options = {}) : options_(options), pen_(!options.noColour) {}
+  explicit Presenter(TerminalProfile profile = {}) : profile_(profile), pen_(!profile.noColour) {}
 
   // Output that makes the terminal show `next` (cells and cursor), given what
   // it shows now. Empty when nothing changed. Updates what it shows.
@@ -66,7 +55,7 @@ class Presenter {
   Look& shown(int row, int col);
   Look shown(int row, int col) const;
 
-  PresenterOptions options_;
+  TerminalProfile profile_;
   ScreenLooks shown_{};  // what the terminal shows
   SgrPen pen_;
   TerminalCursor cursor_;

@@ -4,6 +4,7 @@
 // handler that has no stack left but its own.
 #include <string_view>
 
+#include "platform/command/posix_commands.h"
 #include "platform/posix/posix_session.h"
 
 namespace {
@@ -30,7 +31,8 @@ void showLine(korvat::ScreenMemory& screen, std::string_view text) {
 }  // namespace
 
 int main() {
-  return korvat::runOnTerminal([](korvat::Machine& machine) {
+  korvat::PosixCommands commands;
+  return korvat::runOnTerminal(commands, [](korvat::Machine& machine) {
     showLine(machine.screen(), "STACK OVERFLOW ON THE NEXT KEY");
     while (!machine.readKey()) {
     }

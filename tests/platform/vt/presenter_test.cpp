@@ -218,7 +218,7 @@ TEST(Presenter, FirstFrameDrawsEverythingInOneSynchronizedBlock) {
 // One random walk of screen changes under one set of options: after every
 // frame the terminal must be well formed and show what `shows` expects.
 struct RandomWalk {
-  PresenterOptions options;
+  TerminalProfile options;
   bool backColourErase = true;  // the terminal's
   int steps = 300;
   bool scrolls = false;  // one change in ten scrolls the console's rows instead

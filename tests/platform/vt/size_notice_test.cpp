@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/size_notice.h"
+#include "platform/vt/size_notice.h"
 
 namespace korvat {
 namespace {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/posix/posix_commands.h"
-#include "posix_test_support.h"
+#include "platform/command/posix_commands.h"
+#include "platform/posix_test_support.h"
 
 namespace korvat {
 namespace {

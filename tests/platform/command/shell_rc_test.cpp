@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "platform/posix/shell_rc.h"
-#include "posix_test_support.h"
+#include "platform/command/shell_rc.h"
+#include "platform/posix_test_support.h"
 
 namespace korvat {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/size_notice.h"
+#include "platform/vt/size_notice.h"
 
 #include <cstddef>
 #include <string_view>

@@ -16,12 +16,6 @@ void becomeJob(int ttyFd, bool foreground);
 // In the parent, for the same child (whichever of the two comes first counts).
 void placeJob(pid_t pid, int ttyFd, bool foreground);
 
-// True when the program's own group has the terminal's foreground.
-bool ownsForeground(int ttyFd);
-
-// The terminal's foreground back to the program's group.
-void reclaimForeground(int ttyFd);
-
 struct JobEnd {
   int status = 0;     // the leader's exit status, or 128 + the signal that ended it
   int endSignal = 0;  // non-zero: the program must end with this signal's status

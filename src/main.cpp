@@ -7,6 +7,8 @@
 #include "app/command_line.h"
 #include "app/korvat_app.h"
 #include "console/console.h"
+#include "platform/command/posix_commands.h"
+#include "platform/command/shell_launch.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_session.h"
 #include "platform/posix/posix_streams.h"
@@ -14,7 +16,9 @@
 namespace {
 
 int runFullScreen(bool check) {
-  return korvat::runOnTerminal([check](korvat::Machine& machine) {
+  korvat::sweepLeftOverRcFiles();
+  korvat::PosixCommands commands;
+  return korvat::runOnTerminal(commands, [check](korvat::Machine& machine) {
     korvat::Console console(machine);
     korvat::KorvatApp app(console, check);
     app.run();

@@ -1,4 +1,4 @@
-#include "platform/posix/shell_launch.h"
+#include "platform/command/shell_launch.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/posix/shell_rc.h"
+#include "platform/command/shell_rc.h"
 #include "platform/posix/write_all.h"
 
 // Not every C library declares it.

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/posix/shell_launch.h"
-#include "posix_test_support.h"
+#include "platform/command/shell_launch.h"
+#include "platform/posix_test_support.h"
 
 namespace korvat {
 namespace {

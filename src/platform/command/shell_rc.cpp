@@ -1,4 +1,4 @@
-#include "platform/posix/shell_rc.h"
+#include "platform/command/shell_rc.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/command_job.h"
+#include "platform/command/command_job.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "platform/posix/posix_signals.h"
+#include "platform/posix/tty_foreground.h"
 #include "platform/program_end.h"
 
 namespace korvat {
@@ -19,17 +20,6 @@ using std::chrono::steady_clock;
 // How long a job that is told to end may take before it is killed.
 constexpr std::chrono::milliseconds kEndPatience{2000};
 constexpr int kEndPollMs = 20;
-
-// tcsetpgrp() from a background group would stop the caller with SIGTTOU.
-void setForeground(int ttyFd, pid_t group) {
-  sigset_t ttou;
-  sigset_t old;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &old);
-  tcsetpgrp(ttyFd, group);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-}
 
 int statusOf(int waitStatus) {
   if (WIFSIGNALED(waitStatus)) return signalStatus(WTERMSIG(waitStatus));
@@ -92,14 +82,6 @@ void becomeJob(int ttyFd, bool foreground) {
 void placeJob(pid_t pid, int ttyFd, bool foreground) {
   setpgid(pid, pid);  // fails harmlessly once the child has done it and exec'd
   if (foreground) setForeground(ttyFd, pid);
-}
-
-bool ownsForeground(int ttyFd) { return tcgetpgrp(ttyFd) == getpgrp(); }
-
-void reclaimForeground(int ttyFd) {
-  const pid_t group = getpgrp();
-  const pid_t foreground = tcgetpgrp(ttyFd);
-  if (foreground >= 0 && foreground != group) setForeground(ttyFd, group);
 }
 
 JobEnd waitForJob(pid_t pid, int ttyFd) {

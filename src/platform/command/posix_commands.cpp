@@ -1,4 +1,4 @@
-#include "platform/posix/posix_commands.h"
+#include "platform/command/posix_commands.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,9 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/posix/command_job.h"
+#include "platform/command/command_job.h"
+#include "platform/command/shell_launch.h"
 #include "platform/posix/posix_signals.h"
-#include "platform/posix/shell_launch.h"
+#include "platform/posix/tty_foreground.h"
 #include "platform/program_end.h"
 
 // Not every C library declares it.

@@ -1,0 +1,49 @@
+#pragma once
+// What this terminal can do, as one plain value: made once from what the
+// POSIX side read (TERM, the locale, NO_COLOR, the terminfo entry), then only
+// asked. The presenter and the terminal's mode switching go by it, never by
+// TERM.
+
+#include <optional>
+#include <string_view>
+
+namespace korvat {
+
+struct TerminalProfile {
+  bool synchronizedOutput = true;  // CSI ? 2026 h/l around each frame
+  bool asciiOnly = false;          // reduced glyph set for consoles without them
+                                   // (platform/vt/reduced_glyphs.h)
+  bool scrollRegion = true;        // DECSTBM: scrolled lines are moved, not sent again
+  bool backColourErase = true;     // erasing fills with the current background
+  bool alternateScreen = true;     // a screen of its own, the user's given back at the end
+  bool keyboardProtocol = true;    // worth asking for the progressive keyboard protocol
+  bool noColour = false;           // reverse video and bold, no colour
+                                   // (platform/vt/no_colour.h)
+  bool sevenBit = false;           // no byte above 7Fh: ASCII and VT100 line drawing
+                                   // (platform/vt/reduced_glyphs.h)
+  bool operator==(const TerminalProfile&) const = default;
+};
+
+// The few capabilities read from the terminfo entry for TERM.
+struct TerminfoCapabilities {
+  bool backColourErase = false;  // bce
+  bool scrollRegion = false;     // csr
+  bool alternateScreen = false;  // smcup and rmcup
+  int colours = 0;               // colors; -1 or 0 where the entry names none
+};
+
+struct TerminalFacts {
+  std::string_view term;                         // $TERM
+  bool utf8 = true;                              // the locale's codeset is UTF-8
+  bool noColour = false;                         // NO_COLOR set and not empty
+  std::optional<TerminfoCapabilities> terminfo;  // none: no entry on this machine
+};
+
+// `name` itself or one of its variants (name-suffix, name.suffix).
+bool isOfFamily(std::string_view term, std::string_view name);
+
+// Pure. The terminfo entry decides where there is one; without it, rules by
+// TERM's name.
+TerminalProfile profileFor(const TerminalFacts& facts);
+
+}  // namespace korvat
