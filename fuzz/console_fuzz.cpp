@@ -120,7 +120,7 @@ struct Run {
       const std::uint8_t b = s.byte();
       Key k = Key::ch(b);
       if (b == 0) k = Key::extended(s.byte());
-      if (b == 255) k = Key{Key::Kind::MouseClick, 0, 1, 1};
+      if (b == 255) k = Key{Key::Kind::MousePress, 0, 1, 1};
       f.terminal.key(k);
       // Ctrl+C is Ctrl+Break, never a key; mouse events are dropped.
       if (!k.isMouse() && !(k.kind == Key::Kind::Char && k.code == 3)) keys.push_back(k);

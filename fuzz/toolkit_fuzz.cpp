@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz_input.h"
@@ -375,8 +376,8 @@ struct Run {
     check(screen() == withText(before, first, text, t.WATTR[n]));
   }
 
-  // Menu keys, other extended keys, other characters, and mouse events: clicks
-  // anywhere on or just off the screen and wheel steps.
+  // Menu keys, other extended keys, other characters, and mouse events: the
+  // button's press and release anywhere on or just off the screen, wheel steps.
   void typeMenuKeys(Script& s) {
     static constexpr std::uint8_t kMenuKeys[] = {'-', '+', '2', '4', '6', '8', 13,
                                                  27,  'H', 'P', 'K', 'M', 'x'};
@@ -391,10 +392,9 @@ struct Run {
       } else if (b >= 250) {
         const auto row = static_cast<std::uint8_t>(s.below(27));
         const auto col = static_cast<std::uint8_t>(s.below(82));
-        k = Key{b % 3 == 0   ? Key::Kind::MouseClick
-                : b % 3 == 1 ? Key::Kind::MouseWheelUp
-                             : Key::Kind::MouseWheelDown,
-                0, row, col};
+        static constexpr Key::Kind kMouse[] = {Key::Kind::MousePress, Key::Kind::MouseRelease,
+                                               Key::Kind::MouseWheelUp, Key::Kind::MouseWheelDown};
+        k = Key{kMouse[b % 4], 0, row, col};
       }
       f.terminal.key(k);
       if (!(k.kind == Key::Kind::Char && k.code == 3)) keys.push_back(k);  // Ctrl+C is Ctrl+Break
@@ -452,18 +452,23 @@ struct Run {
     int row, col, width;
   };
 
-  // Where the bar ends, by the key table: the choice after Enter or a click on
-  // an item, 0 after Esc; nothing while neither has come.
+  // Where the bar ends, by the key table: the choice after Enter or a press
+  // and release on one item, 0 after Esc; nothing while neither has come.
   std::optional<int> menuAnswer(const MenuWindow& w) {
     int choice = t.MENUCHOICE != 0 ? t.MENUCHOICE : (t.MENUDEFAULT != 0 ? t.MENUDEFAULT : 1);
+    int pressed = 0;  // the item pressed on by the input just before
     while (!keys.empty()) {
       const Key k = keys.front();
       keys.pop_front();
+      const int item = k.row - w.row;
+      const bool onItem =
+          k.col >= w.col && k.col < w.col + w.width && item >= 1 && item <= t.MENUCOUNT;
+      const int pressedBefore = std::exchange(pressed, 0);
       int c = 0;
-      if (k.kind == Key::Kind::MouseClick) {
-        const int item = k.row - w.row;
-        if (k.col >= w.col && k.col < w.col + w.width && item >= 1 && item <= t.MENUCOUNT)
-          return item;
+      if (k.kind == Key::Kind::MousePress) {
+        if (onItem) choice = pressed = item;
+      } else if (k.kind == Key::Kind::MouseRelease) {
+        if (onItem && item == pressedBefore) return item;
       } else if (k.isMouse()) {
         c = k.kind == Key::Kind::MouseWheelUp ? 72 : 80;
       } else {

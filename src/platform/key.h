@@ -1,7 +1,8 @@
 #pragma once
 // One key as the PC keyboard delivers it: a character, or character 0 and a scan
-// code for an extended key. A mouse event rides in the same type-ahead so that
-// it keeps its place among the keys.
+// code for an extended key. A mouse event (the left button going down or up,
+// a wheel step) rides in the same type-ahead so that it keeps its place among
+// the keys.
 
 #include <cstdint>
 #include <string>
@@ -9,7 +10,14 @@
 namespace korvat {
 
 struct Key {
-  enum class Kind : std::uint8_t { Char, Extended, MouseClick, MouseWheelUp, MouseWheelDown };
+  enum class Kind : std::uint8_t {
+    Char,
+    Extended,
+    MousePress,
+    MouseRelease,
+    MouseWheelUp,
+    MouseWheelDown
+  };
   Kind kind = Kind::Char;
   std::uint8_t code = 0;  // the character, or the scan code of an extended key
   std::uint8_t row = 0;   // mouse events: 1-based screen cell

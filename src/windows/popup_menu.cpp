@@ -1,5 +1,6 @@
 // POPUPMENU: a window of items with a highlight bar moved by the keyboard.
 #include <string>
+#include <utility>
 
 #include "platform/key.h"
 #include "screen/direct_video.h"
@@ -8,7 +9,7 @@
 namespace korvat {
 namespace {
 
-enum class MenuKey { Previous, Next, Choose, Cancel, Other };
+enum class MenuKey { Previous, Next, Point, Release, Choose, Cancel, Other };
 
 // Extended keys arrive reduced to their scan code, so H, K, P and M act as
 // the arrows whose scan codes they share.
@@ -36,11 +37,36 @@ MenuKey classify(const std::string& key) {
   }
 }
 
+// The bar after an input that leaves the menu open, wrapped around: past the
+// last item it is on the first, before the first on the last.
+int moved(MenuKey key, int item, int choice, int count) {
+  if (key == MenuKey::Previous) --choice;
+  if (key == MenuKey::Next) ++choice;
+  if (key == MenuKey::Point) choice = item;
+  if (choice > count) choice = 1;
+  if (choice < 1) choice = count;
+  return choice;
+}
+
+// A click runs an item only when the button is released over the item it went
+// down on, with no other input between.
+class Click {
+ public:
+  MenuKey resolve(MenuKey key, int item) {
+    const int pressedOn = std::exchange(pressed_, key == MenuKey::Point ? item : 0);
+    if (key != MenuKey::Release) return key;
+    return item != 0 && item == pressedOn ? MenuKey::Choose : MenuKey::Other;
+  }
+
+ private:
+  int pressed_ = 0;
+};
+
 }  // namespace
 
 struct Toolkit::MenuInput {
   MenuKey key = MenuKey::Other;
-  int item = 0;  // a clicked item, chosen as Enter would choose it
+  int item = 0;  // the item under the mouse, 0 when it is on none
 };
 
 // The whole interior width of the current item's row, characters kept.
@@ -81,22 +107,24 @@ void Toolkit::closeMenu() {
   REMOVEWINDOW();
 }
 
-// The next key, or a mouse event turned into what its key would do.
+// The next key, or a mouse event turned into what it does: the button's press
+// points at an item, its release may choose it, the wheel moves the bar.
 Toolkit::MenuInput Toolkit::readMenuInput() {
   const std::optional<Key> key = console_.readKeyOrMouse();
   if (!key) return {};
+  const std::size_t n = topSlot();
+  const int item = key->row - WROW[n];
+  const bool inside = key->col >= WCOL[n] && key->col < WCOL[n] + WWIDTH[n];
+  const int under = inside && item >= 1 && item <= MENUCOUNT ? item : 0;
   switch (key->kind) {
     case Key::Kind::MouseWheelUp:
       return {MenuKey::Previous};
     case Key::Kind::MouseWheelDown:
       return {MenuKey::Next};
-    case Key::Kind::MouseClick: {
-      const std::size_t n = topSlot();
-      const int item = key->row - WROW[n];
-      const bool inside = key->col >= WCOL[n] && key->col < WCOL[n] + WWIDTH[n];
-      if (inside && item >= 1 && item <= MENUCOUNT) return {MenuKey::Choose, item};
-      return {};
-    }
+    case Key::Kind::MousePress:
+      return {under != 0 ? MenuKey::Point : MenuKey::Other, under};
+    case Key::Kind::MouseRelease:
+      return {MenuKey::Release, under};
     default:
       return {classify(key->text())};
   }
@@ -105,34 +133,24 @@ Toolkit::MenuInput Toolkit::readMenuInput() {
 void Toolkit::POPUPMENU() {
   openMenu();
   if (MENUCHOICE == 0) MENUCHOICE = MENUDEFAULT != 0 ? MENUDEFAULT : std::int16_t{1};
+  Click click;
   for (;;) {
     menuBar(MENUBARATTR);
     while (!console_.keyAvailable(true)) {
     }
     const MenuInput input = readMenuInput();
     menuBar(WATTR[topSlot()]);
-    int choice = MENUCHOICE;
-    switch (input.key) {
-      case MenuKey::Previous:
-        --choice;
-        break;
-      case MenuKey::Next:
-        ++choice;
-        break;
-      case MenuKey::Choose:
-        if (input.item != 0) MENUCHOICE = i16(input.item);
-        closeMenu();
-        return;
-      case MenuKey::Cancel:
+    const MenuKey key = click.resolve(input.key, input.item);
+    if (key == MenuKey::Choose || key == MenuKey::Cancel) {
+      if (key == MenuKey::Cancel) {
         MENUCHOICE = 0;
-        closeMenu();
-        return;
-      case MenuKey::Other:
-        break;
+      } else if (input.item != 0) {
+        MENUCHOICE = i16(input.item);
+      }
+      closeMenu();
+      return;
     }
-    if (choice > MENUCOUNT) choice = 1;
-    if (choice < 1) choice = MENUCOUNT;
-    MENUCHOICE = i16(choice);
+    MENUCHOICE = i16(moved(key, input.item, MENUCHOICE, MENUCOUNT));
   }
 }
 

@@ -142,7 +142,7 @@ TEST(LineInput, TypedAheadRunsGiveWhatKeyByKeyGives) {
            chars("34\t5")},
       {"codes past 127", chars("\x82\xe9\xff")},
       {"mouse events are skipped",
-       chars("1") + std::vector<Key>{Key{Key::Kind::MouseClick, 0, 3, 4}} + chars("2")},
+       chars("1") + std::vector<Key>{Key{Key::Kind::MousePress, 0, 3, 4}} + chars("2")},
   };
   for (const BulkCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -123,10 +123,13 @@ TEST(KorvatMenu, PastedKeysAreNeitherLostNorLeaked) {
 }
 
 // SGR mouse reports, as xterm sends them with modes 1000 and 1006 on.
-std::string click(int row, int col) {
-  return "\x1b[<0;" + std::to_string(col) + ";" + std::to_string(row) + "M\x1b[<0;" +
-         std::to_string(col) + ";" + std::to_string(row) + "m";
+std::string press(int row, int col) {
+  return "\x1b[<0;" + std::to_string(col) + ";" + std::to_string(row) + "M";
 }
+std::string release(int row, int col) {
+  return "\x1b[<0;" + std::to_string(col) + ";" + std::to_string(row) + "m";
+}
+std::string click(int row, int col) { return press(row, col) + release(row, col); }
 std::string wheelDown() { return "\x1b[<65;30;9M"; }
 
 TEST(KorvatMenu, TheMouseWorksInTheMenuOnly) {
@@ -145,6 +148,28 @@ TEST(KorvatMenu, TheMouseWorksInTheMenuOnly) {
   ASSERT_TRUE(s.waitForMenu(1, std::chrono::seconds(15))) << s.dump();
   s.send(click(11, 30));
   EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
+}
+
+// The press moves the bar; only a release over the same item runs it, so a
+// press that slipped onto " Exit program " is taken back by moving off it.
+TEST(KorvatMenu, AClickRunsAnItemOnlyWhenReleasedOverIt) {
+  TempDir dir;
+  KorvatSession s(dir);
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  s.send(press(11, 30));
+  ASSERT_TRUE(s.waitForMenu(4)) << s.dump();
+  s.send(release(9, 30));
+  ASSERT_TRUE(s.waitQuiet(milliseconds(300)));
+  EXPECT_EQ(menuBarItem(s.screen()), 4) << s.dump();
+  s.send(press(11, 40) + release(15, 40));
+  ASSERT_TRUE(s.waitQuiet(milliseconds(300)));
+  EXPECT_EQ(menuBarItem(s.screen()), 4) << s.dump();
+  ASSERT_TRUE(s.running());
+
+  s.send(press(8, 30));
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  s.send(release(8, 45));
+  ASSERT_TRUE(s.waitForText("ENTER LOWER DF NUMBER?", kLong)) << s.dump();
 }
 
 }  // namespace

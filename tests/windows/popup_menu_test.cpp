@@ -225,31 +225,62 @@ Key mouse(Key::Kind kind, int row, int col) {
   return Key{kind, 0, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(col)};
 }
 
-TEST(PopupMenuMouse, ClickChoosesTheItemAndTheWheelMovesTheBar) {
-  const struct {
+Key press(int row, int col) { return mouse(Key::Kind::MousePress, row, col); }
+Key release(int row, int col) { return mouse(Key::Kind::MouseRelease, row, col); }
+
+// Item 1 is row 8 of the main menu, item 4 row 11; columns 24-50.
+TEST(PopupMenuMouse, AClickRunsTheItemItWasPressedAndReleasedOn) {
+  struct Case {
     const char* name;
     std::vector<Key> events;
-    int choice;  // after Enter, or the click
-  } cases[] = {
-      {"click on item 3", {mouse(Key::Kind::MouseClick, 10, 30)}, 3},
-      {"click on the item's frame column", {mouse(Key::Kind::MouseClick, 9, 24)}, 2},
-      {"click outside the items does nothing",
-       {mouse(Key::Kind::MouseClick, 7, 30), mouse(Key::Kind::MouseClick, 9, 51),
-        mouse(Key::Kind::MouseClick, 12, 30), Key::ch(13)},
-       1},
-      {"wheel down twice",
-       {mouse(Key::Kind::MouseWheelDown, 1, 1), mouse(Key::Kind::MouseWheelDown, 1, 1),
-        Key::ch(13)},
-       3},
-      {"wheel up wraps", {mouse(Key::Kind::MouseWheelUp, 1, 1), Key::ch(13)}, 4},
+    int chosen = 0;  // the item the menu returned with; 0 when it is still open
+    int bar = 0;     // where the bar stands while it is open
   };
-  for (const auto& c : cases) {
+  const Case cases[] = {
+      {.name = "press and release on item 3",
+       .events = {press(10, 30), release(10, 30)},
+       .chosen = 3},
+      {.name = "released elsewhere on the same item's row",
+       .events = {press(9, 24), release(9, 50)},
+       .chosen = 2},
+      {.name = "a press alone moves the bar", .events = {press(11, 30)}, .bar = 4},
+      {.name = "released on another item", .events = {press(11, 30), release(8, 30)}, .bar = 4},
+      {.name = "released off the menu", .events = {press(11, 30), release(11, 51)}, .bar = 4},
+      {.name = "dragged off, Enter chooses where the press put the bar",
+       .events = {press(11, 30), release(20, 30), Key::ch(13)},
+       .chosen = 4},
+      {.name = "a release with no press", .events = {release(10, 30)}, .bar = 1},
+      {.name = "a key between press and release",
+       .events = {press(10, 30), down(), release(10, 30)},
+       .bar = 4},
+      {.name = "the wheel between press and release",
+       .events = {press(10, 30), mouse(Key::Kind::MouseWheelUp, 10, 30), release(10, 30)},
+       .bar = 2},
+      {.name = "pressed off the items: the frame row, past the frame, below",
+       .events = {press(7, 30), press(9, 51), press(12, 30), release(9, 30)},
+       .bar = 1},
+      {.name = "a press on an item after one off the items",
+       .events = {press(12, 30), press(9, 30), release(9, 30)},
+       .chosen = 2},
+      {.name = "wheel down twice",
+       .events = {mouse(Key::Kind::MouseWheelDown, 1, 1), mouse(Key::Kind::MouseWheelDown, 1, 1)},
+       .bar = 3},
+      {.name = "wheel up wraps", .events = {mouse(Key::Kind::MouseWheelUp, 1, 1)}, .bar = 4},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MenuFixture f;
     for (const Key& k : c.events) f.terminal.key(k);
-    f.toolkit.POPUPMENU();
-    EXPECT_EQ(f.toolkit.MENUCHOICE, c.choice);
-    EXPECT_EQ(f.toolkit.WINDOWCOUNT, 0);
+    if (c.chosen != 0) {
+      f.toolkit.POPUPMENU();
+      EXPECT_EQ(f.toolkit.MENUCHOICE, c.chosen);
+      EXPECT_EQ(f.toolkit.WINDOWCOUNT, 0);
+    } else {
+      f.runUntilKeysRunOut();
+      EXPECT_EQ(f.barItem(), c.bar);
+      EXPECT_EQ(f.toolkit.WINDOWCOUNT, 1);
+    }
+    EXPECT_EQ(f.terminal.keysLeft(), 0u);
   }
 }
 
@@ -264,7 +295,8 @@ TEST(PopupMenuMouse, ReportsAreOnOnlyWhileTheMenuIsOpen) {
 
 TEST(PopupMenuMouse, MouseEventsElsewhereAreNoKeys) {
   MenuFixture f;
-  f.terminal.key(mouse(Key::Kind::MouseClick, 10, 30));
+  f.terminal.key(press(10, 30));
+  f.terminal.key(release(10, 30));
   f.terminal.type("z");
   EXPECT_EQ(f.console.inkey(), "z");
 }

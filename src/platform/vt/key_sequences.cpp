@@ -107,6 +107,16 @@ std::optional<Key> textKey(std::uint16_t code, int modifiers) {
   return Key::ch(static_cast<std::uint8_t>(c));
 }
 
+// The left button and the wheel; motion (32) and the other buttons stay out,
+// and the wheel has no release.
+std::optional<Key::Kind> mouseKind(std::uint16_t button, bool press) {
+  if (button == 0) return press ? Key::Kind::MousePress : Key::Kind::MouseRelease;
+  if (!press) return std::nullopt;
+  if (button == 64) return Key::Kind::MouseWheelUp;
+  if (button == 65) return Key::Kind::MouseWheelDown;
+  return std::nullopt;
+}
+
 }  // namespace
 
 void protocolKeys(const CsiParams& params, std::vector<Key>& out) {
@@ -162,27 +172,18 @@ std::optional<Key> csiKey(const CsiParams& params, char final) {
 }
 
 std::optional<Key> sgrMouseKey(const CsiParams& params, char final) {
-  if (params.marker != '<' || params.count != 3 || final != 'M') return std::nullopt;
+  if (params.marker != '<' || params.count != 3 || (final != 'M' && final != 'm')) {
+    return std::nullopt;
+  }
+  // Bits 4, 8 and 16 are Shift, Alt and Ctrl: a Ctrl+click is a click.
+  constexpr std::uint16_t kModifiers = 4 | 8 | 16;
+  const auto button = static_cast<std::uint16_t>(params.values[0] & ~kModifiers);
+  const std::optional<Key::Kind> kind = mouseKind(button, final == 'M');
+  if (!kind) return std::nullopt;
   auto cell = [](std::uint16_t v) {
     return static_cast<std::uint8_t>(std::clamp<std::uint16_t>(v, 1, 255));
   };
-  // Bits 4, 8 and 16 are Shift, Alt and Ctrl; motion (32) and other buttons stay out.
-  constexpr std::uint16_t kModifiers = 4 | 8 | 16;
-  Key::Kind kind;
-  switch (params.values[0] & ~kModifiers) {
-    case 0:
-      kind = Key::Kind::MouseClick;
-      break;
-    case 64:
-      kind = Key::Kind::MouseWheelUp;
-      break;
-    case 65:
-      kind = Key::Kind::MouseWheelDown;
-      break;
-    default:
-      return std::nullopt;
-  }
-  return Key{kind, 0, cell(params.values[2]), cell(params.values[1])};
+  return Key{*kind, 0, cell(params.values[2]), cell(params.values[1])};
 }
 
 std::optional<Key> ss3Key(char final) {

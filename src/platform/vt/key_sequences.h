@@ -31,7 +31,8 @@ std::optional<Key> csiKey(const CsiParams& params, char final);
 // comes out as an Esc before the key, as the legacy encoding sends it.
 void protocolKeys(const CsiParams& params, std::vector<Key>& out);
 
-// ESC [ < b ; x ; y M or m: a left press or a wheel step; nothing for the rest.
+// ESC [ < b ; x ; y M or m: the left button's press (M) or release (m), or a
+// wheel step; nothing for the rest.
 std::optional<Key> sgrMouseKey(const CsiParams& params, char final);
 
 // ESC O final (digits before the final are modifiers and do not matter).

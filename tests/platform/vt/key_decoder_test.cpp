@@ -40,8 +40,10 @@ std::string describe(const Key& k) {
       return "ch" + std::to_string(k.code);
     case Key::Kind::Extended:
       return "ext" + std::to_string(k.code);
-    case Key::Kind::MouseClick:
-      return "click" + cell();
+    case Key::Kind::MousePress:
+      return "press" + cell();
+    case Key::Kind::MouseRelease:
+      return "release" + cell();
     case Key::Kind::MouseWheelUp:
       return "wheelUp" + cell();
     case Key::Kind::MouseWheelDown:
@@ -403,19 +405,21 @@ TEST(KeyDecoderTest, MouseReportsWhenOn) {
   using K = Key::Kind;
   expectAll(
       {
-          {"\x1b[<0;10;5M", {mouse(K::MouseClick, 5, 10)}},
-          {"\x1b[<0;10;5m", {}},  // release
+          {"\x1b[<0;10;5M", {mouse(K::MousePress, 5, 10)}},
+          {"\x1b[<0;10;5m", {mouse(K::MouseRelease, 5, 10)}},
+          {"\x1b[<16;10;5m", {mouse(K::MouseRelease, 5, 10)}},
+          {"\x1b[<64;3;4m\x1b[<1;3;4m", {}},  // the wheel has no release, nor the others count
           {"\x1b[<64;3;4M", {mouse(K::MouseWheelUp, 4, 3)}},
           {"\x1b[<65;3;4M", {mouse(K::MouseWheelDown, 4, 3)}},
-          {"\x1b[<16;3;4M", {mouse(K::MouseClick, 4, 3)}},  // Ctrl+click is a click
+          {"\x1b[<16;3;4M", {mouse(K::MousePress, 4, 3)}},  // Ctrl+click is a click
           {"\x1b[<80;3;4M", {mouse(K::MouseWheelUp, 4, 3)}},
           {"\x1b[<1;3;4M\x1b[<2;3;4M", {}},    // middle and right buttons
           {"\x1b[<32;3;4M\x1b[<35;3;4M", {}},  // drag and motion
-          {"\x1b[<0;300;0M", {mouse(K::MouseClick, 1, 255)}},
-          {"\x1b[<0;99999999999;7M", {mouse(K::MouseClick, 7, 255)}},
+          {"\x1b[<0;300;0M", {mouse(K::MousePress, 1, 255)}},
+          {"\x1b[<0;99999999999;7M", {mouse(K::MousePress, 7, 255)}},
           {"\x1b[<0;5M\x1b[<0;1;2;3M\x1b[<0;1;2~", {}},  // wrong shapes
           {"\x1b[M !!x", {Key::ch('x')}},
-          {"a\x1b[<0;2;3Mb", {Key::ch('a'), mouse(K::MouseClick, 3, 2), Key::ch('b')}},
+          {"a\x1b[<0;2;3Mb", {Key::ch('a'), mouse(K::MousePress, 3, 2), Key::ch('b')}},
       },
       true);
 }
