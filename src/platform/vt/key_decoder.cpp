@@ -1,12 +1,13 @@
 #include "platform/vt/key_decoder.h"
 
+#include <utility>
+
 #include "platform/vt/cp437.h"
 #include "platform/vt/key_sequences.h"
 
 namespace korvat {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kBel = 0x07;
 
 bool isFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
@@ -88,35 +89,13 @@ void KeyDecoder::step(std::uint8_t b, std::vector<Key>& out) {
 }
 
 void KeyDecoder::ground(std::uint8_t b, std::vector<Key>& out) {
-  const bool afterCr = afterCr_;
-  afterCr_ = false;
-  if (b >= 0x20 && b < 0x7F) {
-    out.push_back(Key::ch(b));
-    return;
-  }
+  const bool afterCr = std::exchange(afterCr_, b == '\r');
   if (b >= 0x80) {
     startUtf8(b);
-    return;
-  }
-  switch (b) {
-    case 0:
-      return;
-    case '\r':
-      afterCr_ = true;
-      out.push_back(Key::ch(13));
-      return;
-    case '\n':
-      if (!afterCr) out.push_back(Key::ch(13));
-      return;
-    case 0x7F:
-      out.push_back(Key::ch(8));
-      return;
-    case kEsc:
-      startSequence(State::Esc);
-      return;
-    default:
-      out.push_back(Key::ch(b));
-      return;  // Ctrl+letter, Tab, Backspace, 28-31
+  } else if (b == ch::kEsc) {
+    startSequence(State::Esc);
+  } else if (b != '\n' || !afterCr) {  // CR LF is one Enter
+    if (auto key = asciiKey(b)) out.push_back(*key);
   }
 }
 
@@ -178,7 +157,7 @@ void KeyDecoder::afterEsc(std::uint8_t b, std::vector<Key>& out) {
       break;
   }
   // Not a sequence: the Esc was a key of its own (Alt+x is Esc, then x).
-  out.push_back(Key::ch(kEsc));
+  out.push_back(Key::ch(ch::kEsc));
   state_ = State::Ground;
   ground(b, out);
 }
@@ -227,7 +206,7 @@ void KeyDecoder::x10Mouse() {
 
 void KeyDecoder::swallowString(std::uint8_t b) {
   if (b == kBel) state_ = State::Ground;
-  else if (b == kEsc) state_ = State::StringEsc;
+  else if (b == ch::kEsc) state_ = State::StringEsc;
 }
 
 void KeyDecoder::stringEsc(std::uint8_t b, std::vector<Key>& out) {
@@ -280,7 +259,7 @@ void KeyDecoder::abortSequence(std::uint8_t b, std::vector<Key>& out) {
 void KeyDecoder::flushHeld(std::vector<Key>& out) {
   // Only a bare ESC means something on its own; half a sequence or half a
   // character is dropped.
-  if (state_ == State::Esc) out.push_back(Key::ch(kEsc));
+  if (state_ == State::Esc) out.push_back(Key::ch(ch::kEsc));
   state_ = State::Ground;
 }
 

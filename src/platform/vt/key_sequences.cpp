@@ -91,20 +91,16 @@ std::optional<Key> keypadKey(std::uint16_t code) {
   return std::nullopt;
 }
 
-// A key with its text code: Ctrl makes letters and @[\]^_ control characters.
-// A control character comes out as its byte would: NUL is no key, LF is
-// Enter, DEL is Backspace.
+// A key with its text code: Ctrl makes letters and @[\]^_ control characters,
+// which come out as their bytes would.
 std::optional<Key> textKey(std::uint16_t code, int modifiers) {
-  if (code == 0 || code >= 128) return std::nullopt;  // the program reads no other keys this way
-  int c = code;
+  if (code >= 128) return std::nullopt;  // the program reads no other keys this way
+  auto c = static_cast<std::uint8_t>(code);
   if ((modifiers & kCtrlBit) != 0) {
-    if (code >= 'a' && code <= 'z') c = code - 'a' + 1;
-    if (code >= '@' && code <= '_') c = code - '@';
+    if (code >= 'a' && code <= 'z') c = static_cast<std::uint8_t>(code - 'a' + 1);
+    if (code >= '@' && code <= '_') c = static_cast<std::uint8_t>(code - '@');
   }
-  if (c == 0) return std::nullopt;
-  if (c == '\n') return Key::ch(13);
-  if (c == 127) return Key::ch(8);
-  return Key::ch(static_cast<std::uint8_t>(c));
+  return asciiKey(c);
 }
 
 // The left button and the wheel; motion (32) and the other buttons stay out,
@@ -119,6 +115,19 @@ std::optional<Key::Kind> mouseKind(std::uint16_t button, bool press) {
 
 }  // namespace
 
+std::optional<Key> asciiKey(std::uint8_t byte) {
+  switch (byte) {
+    case 0:
+      return std::nullopt;
+    case '\n':
+      return Key::ch(ch::kEnter);
+    case 0x7F:
+      return Key::ch(ch::kBackspace);
+    default:
+      return Key::ch(byte);
+  }
+}
+
 void protocolKeys(const CsiParams& params, std::vector<Key>& out) {
   if (params.marker != 0 || params.count == 0) return;
   const std::uint16_t code = params.values[0];
@@ -127,7 +136,7 @@ void protocolKeys(const CsiParams& params, std::vector<Key>& out) {
   std::optional<Key> key = keypadKey(code);
   if (!key) key = textKey(code, modifiers);
   if (!key) return;
-  if ((modifiers & kAltBit) != 0 && code != 27) out.push_back(Key::ch(27));
+  if ((modifiers & kAltBit) != 0 && code != ch::kEsc) out.push_back(Key::ch(ch::kEsc));
   out.push_back(*key);
 }
 
@@ -187,7 +196,7 @@ std::optional<Key> sgrMouseKey(const CsiParams& params, char final) {
 }
 
 std::optional<Key> ss3Key(char final) {
-  if (final == 'M') return Key::ch(13);  // keypad Enter in application mode
+  if (final == 'M') return Key::ch(ch::kEnter);  // keypad Enter in application mode
   if (final == 'X') return Key::ch('=');
   if (final >= 'j' && final <= 'y') {  // the rest of the application keypad
     static constexpr std::string_view kKeypad = "*+,-./0123456789";

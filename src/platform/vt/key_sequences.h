@@ -26,6 +26,11 @@ std::optional<CsiParams> parseCsiParams(std::string_view text);
 // ESC [ params final, for the keyboard (not the mouse).
 std::optional<Key> csiKey(const CsiParams& params, char final);
 
+// The key a byte below 80h gives as typed. Terminals send DEL or BS for
+// Backspace and CR or LF for Enter: DEL is Backspace and LF is Enter, here only.
+// NUL is no key.
+std::optional<Key> asciiKey(std::uint8_t byte);
+
 // ESC [ code ; modifiers u: a key reported by the progressive keyboard
 // protocol (Esc, Ctrl and Alt with a key, the keypad), appended to `out`. Alt
 // comes out as an Esc before the key, as the legacy encoding sends it.
