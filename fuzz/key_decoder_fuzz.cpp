@@ -32,12 +32,17 @@ using korvat::KeyDecoder;
 
 using korvat::fuzz::check;
 
+// Cursor, editing and function keys, and Alt with the keys of the typewriter
+// block (the PC's rows of scan codes) and the keypad.
 bool knownScanCode(std::uint8_t scan) {
   namespace s = korvat::scan;
-  static constexpr std::uint8_t kOthers[] = {s::kHome,  s::kUp,  s::kPgUp, s::kLeft,
-                                             s::kRight, s::kEnd, s::kDown, s::kPgDn,
-                                             s::kIns,   s::kDel, s::kF11,  s::kF12};
-  return (scan >= s::kF1 && scan <= s::kF10) ||
+  static constexpr std::uint8_t kOthers[] = {s::kHome, s::kUp,   s::kPgUp, s::kLeft, s::kRight,
+                                             s::kEnd,  s::kDown, s::kPgDn, s::kIns,  s::kDel,
+                                             s::kF11,  s::kF12,  14,       28,       55,
+                                             74,       78,       164,      165,      166};
+  auto within = [scan](int low, int high) { return scan >= low && scan <= high; };
+  return within(s::kF1, s::kF10) || within(16, 27) || within(30, 41) || within(43, 53) ||
+         within(120, 131) ||
          std::find(std::begin(kOthers), std::end(kOthers), scan) != std::end(kOthers);
 }
 
@@ -101,10 +106,13 @@ struct Run {
       // Nothing was due: nothing comes out and the deadline stays.
       check(keys.size() == from && after == before);
     } else {
-      // What was held is resolved: at most a lone Esc comes out.
+      // What was held is resolved: at most a lone Esc comes out, or Alt with
+      // a byte that would have started a sequence.
       check(!after);
       check(keys.size() <= from + 1);
-      if (keys.size() == from + 1) check(keys.back() == Key::ch(27));
+      if (keys.size() == from + 1) {
+        check(keys.back() == Key::ch(27) || keys.back().kind == Key::Kind::Extended);
+      }
     }
   }
 

@@ -132,6 +132,18 @@ TEST(PopupMenu, KeysMoveTheBarAndWrapAround) {
       {"Down twice, then Up", 4, 1, 1, {down(), down(), up()}, 2},
       {"Up from the last", 4, 4, 1, {up()}, 3},
       {"F1 is ignored", 4, 1, 1, {f1()}, 1},
+      // Alt keys are extended keys; a few scan codes are the codes of menu keys.
+      {"Alt+M (50, the code of 2) moves down", 4, 1, 1, {Key::extended(50)}, 2},
+      {"Alt+\\ (43, the code of +) moves down", 4, 1, 1, {Key::extended(43)}, 2},
+      {"Alt+X (45, the code of -) moves up", 4, 2, 1, {Key::extended(45)}, 1},
+      {"Alt+. (52, the code of 4) moves up", 4, 2, 1, {Key::extended(52)}, 1},
+      {"Alt+H, Alt+4, Alt+Enter, Alt+Backspace and Alt+Tab are ignored",
+       4,
+       2,
+       1,
+       {Key::extended(35), Key::extended(123), Key::extended(28), Key::extended(14),
+        Key::extended(165)},
+       2},
       {"other keys are ignored",
        4,
        2,
@@ -175,6 +187,7 @@ TEST(PopupMenu, EnterAndEscRemoveTheMenuAndSetWhereTheNextOneOpens) {
        {down(), down(), ch('\x1b')},
        0,
        1},
+      {"Alt+] (27, the code of Esc) cancels", {down(), Key::extended(27)}, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

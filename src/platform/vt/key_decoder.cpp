@@ -57,6 +57,7 @@ std::optional<Instant> KeyDecoder::deadline() const {
 }
 
 void KeyDecoder::step(std::uint8_t b, std::vector<Key>& out) {
+  introducer_ = 0;  // a byte came after it: the sequence goes on
   switch (state_) {
     case State::Ground:
       ground(b, out);
@@ -142,24 +143,40 @@ void KeyDecoder::afterEsc(std::uint8_t b, std::vector<Key>& out) {
   switch (b) {
     case '[':
       startSequence(State::Csi);
-      return;
+      break;
     case 'O':
       startSequence(State::Ss3);
-      return;
+      break;
     case ']':
     case 'P':
     case '_':
     case '^':
     case 'X':
       startSequence(State::String);
-      return;
-    default:
       break;
+    default:
+      altKey(b, out);
+      return;
   }
-  // Not a sequence: the Esc was a key of its own (Alt+x is Esc, then x).
-  out.push_back(Key::ch(ch::kEsc));
+  introducer_ = b;
+}
+
+// ESC and a byte that starts no sequence, within the timeout: Alt with that
+// key, as most terminals send it. ESC ESC stays two Escs; Alt with a character
+// beyond ASCII is the character.
+void KeyDecoder::altKey(std::uint8_t b, std::vector<Key>& out) {
   state_ = State::Ground;
-  ground(b, out);
+  if (b == ch::kEsc) {
+    out.push_back(Key::ch(ch::kEsc));
+    startSequence(State::Esc);
+    return;
+  }
+  if (b >= 0x80) {
+    startUtf8(b);
+    return;
+  }
+  afterCr_ = b == '\r';
+  if (auto key = asciiKey(b)) out.push_back(withAlt(*key));
 }
 
 void KeyDecoder::csi(std::uint8_t b, std::vector<Key>& out) {
@@ -217,6 +234,7 @@ void KeyDecoder::stringEsc(std::uint8_t b, std::vector<Key>& out) {
   // Any other ESC cuts the string short and starts a sequence of its own.
   state_ = State::Esc;
   afterEsc(b, out);
+  introducer_ = 0;  // not typed: no Alt key when it is cut off
 }
 
 void KeyDecoder::startSequence(State state) {
@@ -238,13 +256,16 @@ void KeyDecoder::finishCsi(std::uint8_t final, std::vector<Key>& out) {
   if (seqOverflow_) return;
   auto params = parseCsiParams(std::string_view(seq_.data(), seqLen_));
   if (!params) return;
-  char f = static_cast<char>(final);
+  const char f = static_cast<char>(final);
+  if (f == 'u' && params->marker == '?') keyboardReported_ = true;
+  std::optional<Key> key;
   if (f == 'u') {
-    if (params->marker == '?') keyboardReported_ = true;
-    protocolKeys(*params, out);
-    return;
+    key = protocolKey(*params);
+  } else if (params->marker == '<') {
+    key = sgrMouseKey(*params, f);
+  } else {
+    key = csiKey(*params, f);
   }
-  auto key = params->marker == '<' ? sgrMouseKey(*params, f) : csiKey(*params, f);
   if (!key || (key->isMouse() && !mouse_)) return;
   out.push_back(*key);
 }
@@ -257,9 +278,15 @@ void KeyDecoder::abortSequence(std::uint8_t b, std::vector<Key>& out) {
 }
 
 void KeyDecoder::flushHeld(std::vector<Key>& out) {
-  // Only a bare ESC means something on its own; half a sequence or half a
-  // character is dropped.
-  if (state_ == State::Esc) out.push_back(Key::ch(ch::kEsc));
+  // A bare ESC is Esc, and ESC with a byte that would have started a sequence
+  // is Alt with that key (Alt+[, Alt+O); half a sequence or half a character
+  // is dropped.
+  if (state_ == State::Esc) {
+    out.push_back(Key::ch(ch::kEsc));
+  } else if (introducer_ != 0) {
+    out.push_back(withAlt(Key::ch(introducer_)));
+  }
+  introducer_ = 0;
   state_ = State::Ground;
 }
 

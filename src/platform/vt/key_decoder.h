@@ -1,7 +1,8 @@
 #pragma once
 // Turns terminal input bytes into PC keys. Pure: no I/O, time is told to it.
 // A lone Esc byte is held until kEscTimeout has passed with nothing after it;
-// the progressive keyboard protocol's Esc (ESC [ 27 u) is a key at once.
+// ESC and a key within it are that key with Alt. The progressive keyboard
+// protocol's Esc (ESC [ 27 u) is a key at once.
 
 #include <array>
 #include <cstddef>
@@ -57,6 +58,7 @@ class KeyDecoder {
   void startUtf8(std::uint8_t lead);
   void utf8(std::uint8_t b, std::vector<Key>& out);
   void afterEsc(std::uint8_t b, std::vector<Key>& out);
+  void altKey(std::uint8_t b, std::vector<Key>& out);
   void csi(std::uint8_t b, std::vector<Key>& out);
   void csiLinux(std::uint8_t b, std::vector<Key>& out);
   void ss3(std::uint8_t b, std::vector<Key>& out);
@@ -73,6 +75,7 @@ class KeyDecoder {
   Instant heldSince_{};                   // when the held state last took a byte
   std::array<char, kMaxSequence> seq_{};  // CSI parameter and intermediate bytes
   std::uint8_t seqLen_ = 0;
+  std::uint8_t introducer_ = 0;  // the byte after ESC that began the sequence, while alone
   bool seqOverflow_ = false;
   std::uint8_t pending_ = 0;  // UTF-8 continuation bytes or X10 bytes still to come
   char32_t codePoint_ = 0;

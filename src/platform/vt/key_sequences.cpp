@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vt/cp437.h"
+
 namespace korvat {
 namespace {
 
@@ -69,6 +71,29 @@ std::optional<Key> rxvtArrow(char final) {
   return letterKey(static_cast<char>(final - 'a' + 'A'));
 }
 
+// The PC's Alt scan codes, by the characters the key gives unshifted and
+// shifted: each row of the US layout counts up from its first key.
+constexpr std::array<std::uint8_t, 128> makeAltScans() {
+  std::array<std::uint8_t, 128> scans{};
+  auto row = [&scans](std::string_view keys, std::uint8_t first) {
+    for (const char c : keys) scans[static_cast<unsigned char>(c)] = first++;
+  };
+  row("1234567890-=", 120);
+  row("!@#$%^&*()_+", 120);
+  row("qwertyuiop[]", 16);
+  row("QWERTYUIOP{}", 16);
+  row("asdfghjkl;'`", 30);
+  row("ASDFGHJKL:\"~", 30);
+  row("\\zxcvbnm,./", 43);
+  row("|ZXCVBNM<>?", 43);
+  scans[ch::kBackspace] = 14;
+  scans[ch::kEnter] = 28;
+  scans['\t'] = 165;
+  return scans;
+}
+
+constexpr std::array<std::uint8_t, 128> kAltScans = makeAltScans();
+
 // The protocol's own numbers for the keypad and the keys it reports apart.
 constexpr std::uint16_t kKeypadZero = 57399;  // 0-9, then . / * - + Enter =
 constexpr std::uint16_t kKeypadEqual = 57415;
@@ -77,10 +102,18 @@ constexpr std::uint16_t kKeypadDelete = 57426;
 constexpr int kAltBit = 2;
 constexpr int kCtrlBit = 4;
 
-std::optional<Key> keypadKey(std::uint16_t code) {
+// With Alt the keypad's digits compose a character code on the PC, which no
+// one report finishes: they are no key. Its cursor keys are the cursor keys,
+// Alt or not.
+std::optional<Key> keypadKey(std::uint16_t code, bool alt) {
   if (code >= kKeypadZero && code <= kKeypadEqual) {
     static constexpr std::string_view kText = "0123456789./*-+\r=";
-    return Key::ch(static_cast<std::uint8_t>(kText[code - kKeypadZero]));
+    static constexpr std::array<std::uint8_t, kText.size()> kAlt = {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 164, 55, 74, 78, 166, 0};
+    const std::size_t i = code - kKeypadZero;
+    if (!alt) return Key::ch(static_cast<std::uint8_t>(kText[i]));
+    if (kAlt[i] == 0) return std::nullopt;
+    return Key::extended(kAlt[i]);
   }
   if (code >= kKeypadLeft && code <= kKeypadDelete) {
     static constexpr std::array<std::uint8_t, 10> kScans = {
@@ -91,10 +124,17 @@ std::optional<Key> keypadKey(std::uint16_t code) {
   return std::nullopt;
 }
 
+bool isKeypad(std::uint16_t code) { return code >= kKeypadZero && code <= kKeypadDelete; }
+
 // A key with its text code: Ctrl makes letters and @[\]^_ control characters,
-// which come out as their bytes would.
+// which come out as their bytes would. Beyond ASCII, what the code page has.
 std::optional<Key> textKey(std::uint16_t code, int modifiers) {
-  if (code >= 128) return std::nullopt;  // the program reads no other keys this way
+  if (code >= 128) {
+    // Below 128 a glyph would turn into a control key or plain ASCII.
+    const std::optional<std::uint8_t> c = unicodeToCp437(code);
+    if (!c || *c < 128) return std::nullopt;
+    return Key::ch(*c);
+  }
   auto c = static_cast<std::uint8_t>(code);
   if ((modifiers & kCtrlBit) != 0) {
     if (code >= 'a' && code <= 'z') c = static_cast<std::uint8_t>(code - 'a' + 1);
@@ -128,16 +168,22 @@ std::optional<Key> asciiKey(std::uint8_t byte) {
   }
 }
 
-void protocolKeys(const CsiParams& params, std::vector<Key>& out) {
-  if (params.marker != 0 || params.count == 0) return;
+Key withAlt(const Key& key) {
+  if (key.kind != Key::Kind::Char || key.code >= kAltScans.size()) return key;
+  const std::uint8_t scanCode = kAltScans[key.code];
+  return scanCode != 0 ? Key::extended(scanCode) : key;
+}
+
+std::optional<Key> protocolKey(const CsiParams& params) {
+  if (params.marker != 0 || params.count == 0) return std::nullopt;
   const std::uint16_t code = params.values[0];
   // The modifier parameter is 1 + the bits; none given is none pressed.
   const int modifiers = params.count >= 2 && params.values[1] > 0 ? params.values[1] - 1 : 0;
-  std::optional<Key> key = keypadKey(code);
-  if (!key) key = textKey(code, modifiers);
-  if (!key) return;
-  if ((modifiers & kAltBit) != 0 && code != ch::kEsc) out.push_back(Key::ch(ch::kEsc));
-  out.push_back(*key);
+  const bool alt = (modifiers & kAltBit) != 0;
+  if (isKeypad(code)) return keypadKey(code, alt);
+  const std::optional<Key> key = textKey(code, modifiers);
+  if (!key || !alt) return key;
+  return withAlt(*key);
 }
 
 std::optional<CsiParams> parseCsiParams(std::string_view text) {

@@ -1,12 +1,12 @@
 #pragma once
-// Which escape sequences are which PC keys, in the forms the common terminals send.
-// Modifiers ride in the parameters and are ignored: Ctrl+Up is Up.
+// Which bytes and escape sequences are which PC keys, in the forms the common
+// terminals send. Modifiers of cursor and function keys ride in the parameters
+// and are ignored: Ctrl+Up is Up, Alt+F1 is F1.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "platform/key.h"
 
@@ -31,10 +31,15 @@ std::optional<Key> csiKey(const CsiParams& params, char final);
 // NUL is no key.
 std::optional<Key> asciiKey(std::uint8_t byte);
 
+// `key` with Alt held, as the PC's keyboard (US layout) gives it: the extended
+// key of its Alt scan code (Alt+A is 30, Alt+1 is 120, Alt+Enter 28), or, where
+// the PC has none (Space, Esc, Ctrl+letters, characters beyond ASCII), the key
+// as it is.
+Key withAlt(const Key& key);
+
 // ESC [ code ; modifiers u: a key reported by the progressive keyboard
-// protocol (Esc, Ctrl and Alt with a key, the keypad), appended to `out`. Alt
-// comes out as an Esc before the key, as the legacy encoding sends it.
-void protocolKeys(const CsiParams& params, std::vector<Key>& out);
+// protocol (Esc, Ctrl and Alt with a key, the keypad).
+std::optional<Key> protocolKey(const CsiParams& params);
 
 // ESC [ < b ; x ; y M or m: the left button's press (M) or release (m), or a
 // wheel step; nothing for the rest.

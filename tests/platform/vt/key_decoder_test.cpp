@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/byte_spelling.h"
@@ -274,15 +275,14 @@ TEST(KeyDecoderTest, EscBesideOtherInput) {
       {"\x1b\x1b", {kEscKey, kEscKey}},
       {"\x1b\x1b[A", {kEscKey, kUp}},
       {"\x1b[A\x1b", {kUp, kEscKey}},
-      {"\x1b"
+      {"\x1b\x1b"
        "a",
-       {kEscKey, Key::ch('a')}},  // Alt+a
-      {"\x1b\r", {kEscKey, kEnter}},
-      {"\x1b\x7f", {kEscKey, Key::ch(8)}},
-      {"\x1b\xc3\xa9", {kEscKey, Key::ch(130)}},
-      {"\x1b[", {}},  // half a sequence is dropped, not an Esc
-      {"\x1bO", {}},
-      {"\x1b[1;5", {}},
+       {kEscKey, ext(30)}},  // Esc, then Alt+a
+      {"\x1b"
+       "a\x1b",
+       {ext(30), kEscKey}},
+      {"\x1b\r\n", {ext(28)}},  // Alt+Enter as CR LF is one key too
+      {"\x1b[1;5", {}},         // half a sequence is dropped, not an Esc
       {"\x1b[[", {}},
       {"\x1b[1\rx", {kEnter, Key::ch('x')}},  // a control byte breaks a sequence
       {"\x1b[1\x1b[B", {kDown}},              // so does a new ESC
@@ -292,6 +292,115 @@ TEST(KeyDecoderTest, EscBesideOtherInput) {
   });
 }
 
+std::string esc(std::string_view then) { return "\x1b" + std::string(then); }
+
+// Alt with a key in both encodings: ESC and the key's bytes in one read, and
+// the keyboard protocol's report with the Alt bit (modifier 3; 4 with Shift,
+// 7 with Ctrl). The PC's Alt scan codes, US layout.
+TEST(KeyDecoderTest, AltWithAKeyIsOneKey) {
+  struct AltCase {
+    const char* key;
+    std::string legacy{};  // none where the key has only the other form
+    std::string protocol{};
+    std::vector<Key> expected;
+  };
+  const AltCase cases[] = {
+      {.key = "Alt+q", .legacy = esc("q"), .protocol = "\x1b[113;3u", .expected = {ext(16)}},
+      {.key = "Alt+p", .legacy = esc("p"), .protocol = "\x1b[112;3u", .expected = {ext(25)}},
+      {.key = "Alt+a", .legacy = esc("a"), .protocol = "\x1b[97;3u", .expected = {ext(30)}},
+      {.key = "Alt+Shift+A", .legacy = esc("A"), .protocol = "\x1b[97;4u", .expected = {ext(30)}},
+      {.key = "Alt+l", .legacy = esc("l"), .protocol = "\x1b[108;3u", .expected = {ext(38)}},
+      {.key = "Alt+z", .legacy = esc("z"), .protocol = "\x1b[122;3u", .expected = {ext(44)}},
+      {.key = "Alt+m", .legacy = esc("m"), .protocol = "\x1b[109;3u", .expected = {ext(50)}},
+      {.key = "Alt+1", .legacy = esc("1"), .protocol = "\x1b[49;3u", .expected = {ext(120)}},
+      {.key = "Alt+4", .legacy = esc("4"), .protocol = "\x1b[52;3u", .expected = {ext(123)}},
+      {.key = "Alt+Shift+4", .legacy = esc("$"), .protocol = "\x1b[52;4u", .expected = {ext(123)}},
+      {.key = "Alt+9", .legacy = esc("9"), .protocol = "\x1b[57;3u", .expected = {ext(128)}},
+      {.key = "Alt+0", .legacy = esc("0"), .protocol = "\x1b[48;3u", .expected = {ext(129)}},
+      {.key = "Alt+-", .legacy = esc("-"), .protocol = "\x1b[45;3u", .expected = {ext(130)}},
+      {.key = "Alt+=", .legacy = esc("="), .protocol = "\x1b[61;3u", .expected = {ext(131)}},
+      {.key = "Alt+Shift+=", .legacy = esc("+"), .protocol = "\x1b[61;4u", .expected = {ext(131)}},
+      {.key = "Alt+;", .legacy = esc(";"), .protocol = "\x1b[59;3u", .expected = {ext(39)}},
+      {.key = "Alt+'", .legacy = esc("'"), .protocol = "\x1b[39;3u", .expected = {ext(40)}},
+      {.key = "Alt+`", .legacy = esc("`"), .protocol = "\x1b[96;3u", .expected = {ext(41)}},
+      {.key = "Alt+\\", .legacy = esc("\\"), .protocol = "\x1b[92;3u", .expected = {ext(43)}},
+      {.key = "Alt+,", .legacy = esc(","), .protocol = "\x1b[44;3u", .expected = {ext(51)}},
+      {.key = "Alt+.", .legacy = esc("."), .protocol = "\x1b[46;3u", .expected = {ext(52)}},
+      {.key = "Alt+/", .legacy = esc("/"), .protocol = "\x1b[47;3u", .expected = {ext(53)}},
+      // Bytes that start a sequence are Alt keys when nothing follows them.
+      {.key = "Alt+[", .legacy = esc("["), .protocol = "\x1b[91;3u", .expected = {ext(26)}},
+      {.key = "Alt+]", .legacy = esc("]"), .protocol = "\x1b[93;3u", .expected = {ext(27)}},
+      {.key = "Alt+Shift+O", .legacy = esc("O"), .protocol = "\x1b[111;4u", .expected = {ext(24)}},
+      {.key = "Alt+Shift+P", .legacy = esc("P"), .protocol = "\x1b[112;4u", .expected = {ext(25)}},
+      {.key = "Alt+Shift+X", .legacy = esc("X"), .protocol = "\x1b[120;4u", .expected = {ext(45)}},
+      {.key = "Alt+Shift+6", .legacy = esc("^"), .protocol = "\x1b[54;4u", .expected = {ext(125)}},
+      {.key = "Alt+Shift+-", .legacy = esc("_"), .protocol = "\x1b[45;4u", .expected = {ext(130)}},
+      {.key = "Alt+Backspace",
+       .legacy = esc("\x7f"),
+       .protocol = "\x1b[127;3u",
+       .expected = {ext(14)}},
+      {.key = "Alt+Backspace as BS",
+       .legacy = esc("\b"),
+       .protocol = "\x1b[104;7u",
+       .expected = {ext(14)}},
+      {.key = "Alt+Enter", .legacy = esc("\r"), .protocol = "\x1b[13;3u", .expected = {ext(28)}},
+      {.key = "Alt+Enter as LF",
+       .legacy = esc("\n"),
+       .protocol = "\x1b[106;7u",
+       .expected = {ext(28)}},
+      {.key = "Alt+Tab", .legacy = esc("\t"), .protocol = "\x1b[9;3u", .expected = {ext(165)}},
+      // Where the PC has no Alt code, the key as it is.
+      {.key = "Alt+Space",
+       .legacy = esc(" "),
+       .protocol = "\x1b[32;3u",
+       .expected = {Key::ch(' ')}},
+      {.key = "Ctrl+Alt+C",
+       .legacy = esc("\x03"),
+       .protocol = "\x1b[99;7u",
+       .expected = {Key::ch(3)}},
+      {.key = "Ctrl+Alt+L",
+       .legacy = esc("\x0c"),
+       .protocol = "\x1b[108;7u",
+       .expected = {Key::ch(12)}},
+      {.key = "Ctrl+Alt+@", .legacy = esc("\0"s), .protocol = "\x1b[64;7u", .expected = {}},
+      {.key = "Alt+é",
+       .legacy = esc("\xc3\xa9"),
+       .protocol = "\x1b[233;3u",
+       .expected = {Key::ch(130)}},
+      {.key = "Alt+Esc", .protocol = "\x1b[27;3u", .expected = {kEscKey}},
+      {.key = "Alt+Esc as ESC ESC: two Escs",
+       .legacy = esc("\x1b"),
+       .expected = {kEscKey, kEscKey}},
+  };
+  for (const AltCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    for (const std::string& bytes : {c.legacy, c.protocol}) {
+      if (bytes.empty()) continue;
+      SCOPED_TRACE(testing::spelt(bytes));
+      EXPECT_EQ(describe(decode(bytes)), describe(c.expected));
+      // After a key in the same read and before one typed later, nothing of
+      // it leaks into them.
+      KeyDecoder d;
+      std::vector<Key> out;
+      d.feed("1" + bytes, at(0), out);
+      d.feed("2", at(300), out);
+      std::vector<Key> expected = {Key::ch('1')};
+      expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+      expected.push_back(Key::ch('2'));
+      EXPECT_EQ(describe(out), describe(expected));
+    }
+  }
+}
+
+// An Alt key is there as soon as its bytes are; only a lone ESC waits.
+TEST(KeyDecoderTest, AnAltKeyNeedsNoTimeout) {
+  KeyDecoder d;
+  std::vector<Key> out;
+  d.feed(esc("4"), at(0), out);
+  EXPECT_EQ(describe(out), describe(ext(123)));
+  EXPECT_FALSE(d.deadline());
+}
+
 TEST(KeyDecoderTest, KeyboardProtocolReports) {
   expectAll({
       {"\x1b[27u", {kEscKey}},
@@ -299,9 +408,7 @@ TEST(KeyDecoderTest, KeyboardProtocolReports) {
       {"\x1b[27u\x1b[27u", {kEscKey, kEscKey}},
       {"\x1b[99;5u", {Key::ch(3)}},  // Ctrl+C: the break
       {"\x1b[108;5u", {Key::ch(12)}},
-      {"\x1b[91;5u", {kEscKey}},                // Ctrl+[
-      {"\x1b[97;3u", {kEscKey, Key::ch('a')}},  // Alt+a, as the legacy form
-      {"\x1b[98;7u", {kEscKey, Key::ch(2)}},    // Ctrl+Alt+b
+      {"\x1b[91;5u", {kEscKey}},  // Ctrl+[
       {"\x1b[13u", {kEnter}},
       {"\x1b[9;2u", {Key::ch(9)}},
       {"\x1b[127u", {Key::ch(8)}},
@@ -315,9 +422,19 @@ TEST(KeyDecoderTest, KeyboardProtocolReports) {
       {"\x1b[57417u", {kLeft}},
       {"\x1b[57420u", {kDown}},
       {"\x1b[57426u", {kDel}},
-      {"\x1b[57441u", {}},  // Shift alone, and other keys the program has no use for
+      // With Alt the PC composes a code from the keypad's digits: none alone is a key.
+      {"\x1b[57403;3u", {}},
+      {"\x1b[57409;3u", {}},
+      {"\x1b[57410;3u", {ext(164)}},  // Alt with the keypad's / * - + Enter
+      {"\x1b[57411;3u", {ext(55)}},
+      {"\x1b[57412;3u", {ext(74)}},
+      {"\x1b[57413;3u", {ext(78)}},
+      {"\x1b[57414;3u", {ext(166)}},
+      {"\x1b[57417;3u", {kLeft}},  // its cursor keys as the others: Alt or not
+      {"\x1b[57441u", {}},         // Shift alone, and other keys the program has no use for
       {"\x1b[57376u", {}},
-      {"\x1b[233u", {}},
+      {"\x1b[233u", {Key::ch(130)}},  // é, as its UTF-8 would be
+      {"\x1b[9786u", {}},             // ☺, code 1 of the code page: not Ctrl+A
       {"\x1b[0u", {}},
       {"\x1b[97:65;5u", {Key::ch(1)}},  // shifted key as a sub-parameter
       {"\x1b[?1u", {}},                 // the query's answer is no key
@@ -453,7 +570,15 @@ TEST(KeyDecoderTest, ReadsAtDifferentTimes) {
       {"sequence within the timeout", {{0, "\x1b"}, {19, "[A"}}, {kUp}},
       {"Esc after the timeout", {{0, "\x1b"}, {20, "[A"}}, {kEscKey, Key::ch('['), Key::ch('A')}},
       {"Esc then a late key", {{0, "\x1b"}, {25, "a"}}, {kEscKey, Key::ch('a')}},
-      {"CSI cut off by the timeout", {{0, "\x1b["}, {25, "Ab"}}, {Key::ch('A'), Key::ch('b')}},
+      {"ESC [ alone is Alt+[", {{0, "\x1b["}, {25, "Ab"}}, {ext(26), Key::ch('A'), Key::ch('b')}},
+      {"ESC O alone is Alt+O", {{0, "\x1bO"}, {20, "B"}}, {ext(24), Key::ch('B')}},
+      {"CSI cut off by the timeout", {{0, "\x1b[1"}, {25, "Ab"}}, {Key::ch('A'), Key::ch('b')}},
+      {"Alt+x within the timeout", {{0, "\x1b"}, {19, "x"}}, {ext(45)}},
+      {"Alt+4 within the timeout", {{0, "\x1b"}, {19, "4"}}, {ext(123)}},
+      {"Esc, then 4 after it", {{0, "\x1b"}, {20, "4"}}, {kEscKey, Key::ch('4')}},
+      {"a string cut short by ESC [ is no Alt+[",
+       {{0, "\x1b]0;t\x1b["}, {25, "x"}},
+       {Key::ch('x')}},
       {"each byte restarts the wait",
        {{0, "\x1b"}, {15, "["}, {30, "1"}, {45, ";5"}, {60, "A"}},
        {kUp}},
@@ -491,14 +616,23 @@ TEST(KeyDecoderTest, HeldStateIsResolvedBeforeALateRead) {
   EXPECT_EQ(d.deadline(), std::nullopt);
 }
 
+// The scan codes the decoder gives: cursor, editing and function keys, and
+// Alt with the keys of the typewriter block and the keypad.
+bool knownScanCode(std::uint8_t code) {
+  static const std::vector<std::uint8_t> kScans = {59, 60, 61, 62, 63, 64,  65,  66,  67,  68,
+                                                   71, 72, 73, 75, 77, 79,  80,  81,  82,  83,
+                                                   14, 28, 55, 74, 78, 133, 134, 164, 165, 166};
+  return std::find(kScans.begin(), kScans.end(), code) != kScans.end() ||
+         (code >= 16 && code <= 27) || (code >= 30 && code <= 41) || (code >= 43 && code <= 53) ||
+         (code >= 120 && code <= 131);
+}
+
 bool allowedKey(const Key& k, bool mouseOn) {
-  static const std::vector<std::uint8_t> kScans = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68,  71,
-                                                   72, 73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
   switch (k.kind) {
     case Key::Kind::Char:
       return k.code != 0 && k.code != 10 && k.code != 127;
     case Key::Kind::Extended:
-      return std::find(kScans.begin(), kScans.end(), k.code) != kScans.end();
+      return knownScanCode(k.code);
     default:
       return mouseOn && k.code == 0 && k.row >= 1 && k.col >= 1;
   }
