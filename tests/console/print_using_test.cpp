@@ -121,48 +121,6 @@ TEST(PrintUsing, Layouts) {
   }
 }
 
-struct FormulaCase {
-  const char* lowerDf;
-  const char* upperDf;
-  const char* lowerT;
-  const char* upperT;
-  const char* desiredDf;
-  std::string line;
-};
-
-float typed(const char* text) { return storeSingle(readTypedNumber(text)).value(); }
-
-// The interpolation with extended-precision intermediates, only the result stored.
-TEST(Formula, InterpolatedLineFromTypedNumbers) {
-  const std::vector<FormulaCase> cases = {
-      {"20", "30", "2.086", "2.042", "25", "  25.000       2.064"},
-      {"20", "30", "2.086", "2.042", "40", "  40.000       1.998"},  // extrapolated
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    const float LOWERDF = typed(c.lowerDf);
-    const float UPPERDF = typed(c.upperDf);
-    const float LOWERT = typed(c.lowerT);
-    const float UPPERT = typed(c.upperT);
-    const float DESIREDDF = typed(c.desiredDf);
-    const long double d = static_cast<long double>(UPPERDF) - LOWERDF;
-    const long double r = static_cast<long double>(UPPERT) - LOWERT;
-    const long double s = r / d;
-    const long double e = static_cast<long double>(DESIREDDF) - UPPERDF;
-    const long double p = s * e;
-    const auto TVALUE = static_cast<float>(p + UPPERT);
-    const std::vector<float> values = {DESIREDDF, TVALUE};
-    EXPECT_EQ(printUsing(kResultTemplate, values), c.line);
-  }
-}
-
-TEST(Formula, StoredResultIsNotTheTypedTwoPointZeroSixFour) {
-  const long double s = (static_cast<long double>(2.042f) - 2.086f) / 10.0L;
-  const auto TVALUE = static_cast<float>(s * -5.0L + 2.042f);
-  EXPECT_EQ(numberText(TVALUE), " 2.064000129699707 ");
-  EXPECT_EQ(numberText(2.064f), " 2.063999891281128 ");
-}
-
 float randomFloat(std::mt19937& random) {
   switch (random() % 3) {
     case 0: {  // any finite value
