@@ -110,6 +110,9 @@ TEST(PopupMenu, KeysMoveTheBarAndWrapAround) {
     std::vector<Key> keys;
     int bar;
   };
+  const std::vector<Key> others = {ch('x'), ch(';'), ch(' '), Key::extended(scan::kHome)};
+  const std::vector<Key> everyMove = {up(),    down(),  left(),  right(), ch('-'), ch('+'),
+                                      ch('8'), ch('2'), ch('4'), ch('6'), ch('H'), ch('P')};
   const Case cases[] = {
       {"opens on MENUDEFAULT 1", 4, 0, 1, {}, 1},
       {"MENUCHOICE and MENUDEFAULT both 0: item 1", 4, 0, 0, {}, 1},
@@ -132,19 +135,8 @@ TEST(PopupMenu, KeysMoveTheBarAndWrapAround) {
       {"Down twice, then Up", 4, 1, 1, {down(), down(), up()}, 2},
       {"Up from the last", 4, 4, 1, {up()}, 3},
       {"F1 is ignored", 4, 1, 1, {f1()}, 1},
-      {"other keys are ignored",
-       4,
-       2,
-       1,
-       {ch('x'), ch(';'), ch(' '), Key::extended(scan::kHome)},
-       2},
-      {"a single item stays under every movement key",
-       1,
-       0,
-       1,
-       {up(), down(), left(), right(), ch('-'), ch('+'), ch('8'), ch('2'), ch('4'), ch('6'),
-        ch('H'), ch('P')},
-       1},
+      {"other keys are ignored", 4, 2, 1, others, 2},
+      {"a single item stays under every movement key", 1, 0, 1, everyMove, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,10 +163,7 @@ TEST(PopupMenu, EnterAndEscRemoveTheMenuAndSetWhereTheNextOneOpens) {
       {"Enter on the first item", {ch('\r')}, 1, 1},
       {"Down, Enter", {down(), ch('\r')}, 2, 2},
       {"Up, Enter: the last item", {up(), ch('\r')}, 4, 4},
-      {"Esc after moving: 0, and the next opens on MENUDEFAULT",
-       {down(), down(), ch('\x1b')},
-       0,
-       1},
+      {"Esc after moving: 0, the next opens on MENUDEFAULT", {down(), down(), ch('\x1b')}, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
