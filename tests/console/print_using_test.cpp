@@ -12,19 +12,18 @@
 #include <vector>
 
 #include "console/read_number.h"
+#include "support/test_case.h"
 
 namespace korvat {
 namespace {
 
+using testing::expectEachRow;
+using testing::TestCase;
+
 constexpr std::string_view kResultTemplate = "####.###   #####.###";
 
-struct TextCase {
-  float value;
-  std::string text;
-};
-
 TEST(NumberText, PrintedForms) {
-  const std::vector<TextCase> cases = {
+  const std::vector<TestCase<float, std::string>> cases = {
       {0.0f, " 0 "},
       {-0.0f, " 0 "},
       {25.0f, " 25 "},
@@ -50,10 +49,7 @@ TEST(NumberText, PrintedForms) {
       {1e30f, " 1.000000015047466E+030 "},
       {std::numeric_limits<float>::infinity(), " INF "},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "value " << c.value);
-    EXPECT_EQ(numberText(c.value), c.text);
-  }
+  expectEachRow(cases, numberText);
 }
 
 struct LayoutCase {
@@ -115,8 +111,8 @@ TEST(PrintUsing, Layouts) {
       {first, {-std::numeric_limits<float>::infinity()}, "%-INF "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "template \"" << c.templ << "\" with " << testing::PrintToString(c.values));
+    SCOPED_TRACE(::testing::Message()
+                 << "template \"" << c.templ << "\" with " << ::testing::PrintToString(c.values));
     EXPECT_EQ(printUsing(c.templ, c.values), c.line);
   }
 }
@@ -157,7 +153,7 @@ TEST(PrintUsingRandom, FieldHoldsTheValueOrOverflows) {
   for (int round = 0; round < 20000; ++round) {
     const float value = randomFloat(random);
     const std::string field = printUsing("####.###", std::span(&value, 1));
-    SCOPED_TRACE(testing::Message() << numberText(value) << "-> \"" << field << "\"");
+    SCOPED_TRACE(::testing::Message() << numberText(value) << "-> \"" << field << "\"");
     const double exact = value;
     const bool fits = exact < 9999.9995 && exact > -999.9995;
     if (fits) {
