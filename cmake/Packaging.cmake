@@ -33,6 +33,10 @@ two neighbouring rows of a printed statistics table, a DF and its T value
 each, and types them with a desired DF; KORVAT shows the T value on the
 straight line through the two rows and appends DF and T to the report file
 INT_DATA in the current directory.")
+# MIT: LICENSE holds the text, debian/copyright (installed as the package's
+# copyright file) the same in Debian's machine-readable form.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 

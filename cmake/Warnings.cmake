@@ -1,3 +1,8 @@
+# The warnings every target of the tree is built with. They are errors only
+# where CMAKE_COMPILE_WARNING_AS_ERROR is on, as in the dev preset (and the
+# asan, bench and fuzz presets that inherit it), which tools/check and CI
+# build: a user's build with another compiler than ours shows its new
+# warnings but still builds.
 function(korvat_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion

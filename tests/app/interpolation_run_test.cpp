@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/interpolation_run.h"
+#include "console/print_using.h"
 #include "support/machine_fixture.h"
 
 namespace korvat {
@@ -45,7 +46,7 @@ TEST(InterpolationRun, TypicalEntryScreenAndReportLine) {
   for (int r = 1; r <= 15; ++r) EXPECT_EQ(f.rowTrimmed(r), "") << "row " << r;
   EXPECT_EQ(f.screen().attr(22, 3), 0x70);
   EXPECT_EQ(f.report(), "   DF        T_VAL\r\n  25.000       2.064\r\n");
-  EXPECT_FLOAT_EQ(f.data.TVALUE, 2.064f);
+  EXPECT_EQ(numberText(f.data.TVALUE), " 2.064000129699707 ");
 }
 
 TEST(InterpolationRun, EntryScreenBeforeTheFirstAnswer) {

@@ -8,59 +8,59 @@ namespace {
 
 using testing::MachineFixture;
 
+struct Place {
+  int row, col;
+};
+
 struct PrintCase {
   const char* name;
-  int row, col;  // where the print starts
+  Place start;
   std::vector<std::string> items;
   std::vector<std::pair<int, std::string>> rows;  // expected (row, trimmed text)
-  int cursorRow, cursorCol;
+  Place cursor;
 };
 
 TEST(ConsolePrint, Layout) {
   const std::string eighty(80, 'x');
   const std::string hundred(100, 'y');
   const std::vector<PrintCase> cases = {
-      {"tab pads to 8k+1",
-       5,
-       15,
-       {"Upper DF", "\t", "\t", "Upper T"},
-       {{5, std::string(14, ' ') + "Upper DF" + std::string(10, ' ') + "Upper T"}},
-       6,
-       1},
-      {"tab at column 1 goes to 9", 1, 1, {"\tA"}, {{1, std::string(8, ' ') + "A"}}, 2, 1},
-      {"80-character item that does not fit starts a new row",
-       3,
-       5,
-       {"ab", eighty},
-       {{3, std::string(4, ' ') + "ab"}, {4, eighty}, {5, ""}},
-       5,
-       1},
-      {"item filling the row exactly leaves no blank row",
-       3,
-       1,
-       {eighty},
-       {{3, eighty}, {4, ""}},
-       4,
-       1},
-      {"longer item wraps past column 80",
-       2,
-       1,
-       {hundred},
-       {{2, std::string(80, 'y')}, {3, std::string(20, 'y')}},
-       4,
-       1},
+      {.name = "tab pads to 8k+1",
+       .start = {5, 15},
+       .items = {"Upper DF", "\t", "\t", "Upper T"},
+       .rows = {{5, std::string(14, ' ') + "Upper DF" + std::string(10, ' ') + "Upper T"}},
+       .cursor = {6, 1}},
+      {.name = "tab at column 1 goes to 9",
+       .start = {1, 1},
+       .items = {"\tA"},
+       .rows = {{1, std::string(8, ' ') + "A"}},
+       .cursor = {2, 1}},
+      {.name = "80-character item that does not fit starts a new row",
+       .start = {3, 5},
+       .items = {"ab", eighty},
+       .rows = {{3, std::string(4, ' ') + "ab"}, {4, eighty}, {5, ""}},
+       .cursor = {5, 1}},
+      {.name = "item filling the row exactly leaves no blank row",
+       .start = {3, 1},
+       .items = {eighty},
+       .rows = {{3, eighty}, {4, ""}},
+       .cursor = {4, 1}},
+      {.name = "longer item wraps past column 80",
+       .start = {2, 1},
+       .items = {hundred},
+       .rows = {{2, std::string(80, 'y')}, {3, std::string(20, 'y')}},
+       .cursor = {4, 1}},
   };
   for (const PrintCase& c : cases) {
     SCOPED_TRACE(c.name);
     MachineFixture f;
     f.console.clearScreen();
-    f.console.locate(c.row, c.col);
+    f.console.locate(c.start.row, c.start.col);
     std::vector<std::string_view> views(c.items.begin(), c.items.end());
     for (std::size_t i = 0; i + 1 < views.size(); ++i) f.console.printNoNewline({views[i]});
     f.console.print({views.back()});
     for (const auto& [r, text] : c.rows) EXPECT_EQ(f.rowTrimmed(r), text) << "row " << r;
-    EXPECT_EQ(f.console.cursorRow(), c.cursorRow);
-    EXPECT_EQ(f.console.cursorCol(), c.cursorCol);
+    EXPECT_EQ(f.console.cursorRow(), c.cursor.row);
+    EXPECT_EQ(f.console.cursorCol(), c.cursor.col);
   }
 }
 

@@ -12,19 +12,18 @@
 #include <vector>
 
 #include "console/read_number.h"
+#include "support/test_case.h"
 
 namespace korvat {
 namespace {
 
+using testing::expectEachRow;
+using testing::TestCase;
+
 constexpr std::string_view kResultTemplate = "####.###   #####.###";
 
-struct TextCase {
-  float value;
-  std::string text;
-};
-
 TEST(NumberText, PrintedForms) {
-  const std::vector<TextCase> cases = {
+  const std::vector<TestCase<float, std::string>> cases = {
       {0.0f, " 0 "},
       {-0.0f, " 0 "},
       {25.0f, " 25 "},
@@ -50,10 +49,7 @@ TEST(NumberText, PrintedForms) {
       {1e30f, " 1.000000015047466E+030 "},
       {std::numeric_limits<float>::infinity(), " INF "},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "value " << c.value);
-    EXPECT_EQ(numberText(c.value), c.text);
-  }
+  expectEachRow(cases, numberText);
 }
 
 struct LayoutCase {
@@ -115,52 +111,10 @@ TEST(PrintUsing, Layouts) {
       {first, {-std::numeric_limits<float>::infinity()}, "%-INF "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "template \"" << c.templ << "\" with " << testing::PrintToString(c.values));
+    SCOPED_TRACE(::testing::Message()
+                 << "template \"" << c.templ << "\" with " << ::testing::PrintToString(c.values));
     EXPECT_EQ(printUsing(c.templ, c.values), c.line);
   }
-}
-
-struct FormulaCase {
-  const char* lowerDf;
-  const char* upperDf;
-  const char* lowerT;
-  const char* upperT;
-  const char* desiredDf;
-  std::string line;
-};
-
-float typed(const char* text) { return storeSingle(readTypedNumber(text)).value(); }
-
-// The interpolation with extended-precision intermediates, only the result stored.
-TEST(Formula, InterpolatedLineFromTypedNumbers) {
-  const std::vector<FormulaCase> cases = {
-      {"20", "30", "2.086", "2.042", "25", "  25.000       2.064"},
-      {"20", "30", "2.086", "2.042", "40", "  40.000       1.998"},  // extrapolated
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    const float LOWERDF = typed(c.lowerDf);
-    const float UPPERDF = typed(c.upperDf);
-    const float LOWERT = typed(c.lowerT);
-    const float UPPERT = typed(c.upperT);
-    const float DESIREDDF = typed(c.desiredDf);
-    const long double d = static_cast<long double>(UPPERDF) - LOWERDF;
-    const long double r = static_cast<long double>(UPPERT) - LOWERT;
-    const long double s = r / d;
-    const long double e = static_cast<long double>(DESIREDDF) - UPPERDF;
-    const long double p = s * e;
-    const auto TVALUE = static_cast<float>(p + UPPERT);
-    const std::vector<float> values = {DESIREDDF, TVALUE};
-    EXPECT_EQ(printUsing(kResultTemplate, values), c.line);
-  }
-}
-
-TEST(Formula, StoredResultIsNotTheTypedTwoPointZeroSixFour) {
-  const long double s = (static_cast<long double>(2.042f) - 2.086f) / 10.0L;
-  const auto TVALUE = static_cast<float>(s * -5.0L + 2.042f);
-  EXPECT_EQ(numberText(TVALUE), " 2.064000129699707 ");
-  EXPECT_EQ(numberText(2.064f), " 2.063999891281128 ");
 }
 
 float randomFloat(std::mt19937& random) {
@@ -199,7 +153,7 @@ TEST(PrintUsingRandom, FieldHoldsTheValueOrOverflows) {
   for (int round = 0; round < 20000; ++round) {
     const float value = randomFloat(random);
     const std::string field = printUsing("####.###", std::span(&value, 1));
-    SCOPED_TRACE(testing::Message() << numberText(value) << "-> \"" << field << "\"");
+    SCOPED_TRACE(::testing::Message() << numberText(value) << "-> \"" << field << "\"");
     const double exact = value;
     const bool fits = exact < 9999.9995 && exact > -999.9995;
     if (fits) {

@@ -5,22 +5,22 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/test_case.h"
 
 namespace korvat {
 namespace {
 
 using namespace std::string_literals;
-
-struct TypedCase {
-  std::string text;
-  double value;
-};
+using testing::expectEachRow;
+using testing::TestCase;
 
 TEST(ReadNumber, TypedTexts) {
-  const std::vector<TypedCase> cases = {
+  const std::vector<TestCase<std::string, double>> cases = {
       // what stops the reading
       {"12abc", 12},
       {"abc", 0},
@@ -120,10 +120,7 @@ TEST(ReadNumber, TypedTexts) {
       {"-&H10", 0},
       {"&H1.5", 1},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("typed \"" + c.text + "\"");
-    EXPECT_EQ(readTypedNumber(c.text), c.value);
-  }
+  expectEachRow(cases, readTypedNumber);
 }
 
 TEST(ReadNumber, LongLines) {
@@ -136,13 +133,8 @@ TEST(ReadNumber, LongLines) {
   EXPECT_EQ(readTypedNumber("&H" + std::string(1 << 20, 'F')), 0);
 }
 
-struct StoreCase {
-  double value;
-  std::optional<float> stored;
-};
-
 TEST(ReadNumber, StoreSingle) {
-  const std::vector<StoreCase> cases = {
+  const std::vector<TestCase<double, std::optional<float>>> cases = {
       {2.086, 2.086f},
       {3.4e38, 3.4e38f},
       {FLT_MAX, FLT_MAX},
@@ -155,10 +147,7 @@ TEST(ReadNumber, StoreSingle) {
       {1e-50, 0.0f},
       {1e-45, 0x1p-149f},  // the smallest denormal
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "storing " << c.value);
-    EXPECT_EQ(storeSingle(c.value), c.stored);
-  }
+  expectEachRow(cases, storeSingle);
 }
 
 TEST(ReadNumber, TypedBeyondSingleRangeOverflows) {
@@ -176,7 +165,7 @@ TEST(ReadNumberRandom, AnyBytesGiveAFiniteValue) {
       const bool fromNumeric = random() % 4 != 0;
       c = fromNumeric ? numeric[random() % numeric.size()] : static_cast<char>(random() % 256);
     }
-    SCOPED_TRACE(testing::PrintToString(line));
+    SCOPED_TRACE(::testing::PrintToString(line));
     EXPECT_TRUE(std::isfinite(readTypedNumber(line)));
   }
 }

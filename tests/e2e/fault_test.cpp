@@ -216,37 +216,43 @@ void makeSocket(const std::string& path) {
   close(fd);
 }
 
-struct Fault {
-  const char* name;
-  std::function<void(const TempDir&, PtySession::Options&)> prepare;
-  Reach reach;
-  Strike strike;
-  std::string status;
-  ReportCheck report;
-  // A pattern for row 1 of the user's screen after the end; nullptr where the
-  // terminal cannot be looked at (killed with no chance to restore, or gone).
-  const char* lastLine;
-  // The terminal went away: the program must see it at once and end without spinning.
-  bool hungUp = false;
-  // Processes that must not outlive the program, by the pid files they wrote.
-  std::vector<std::string> pidFiles = {};
-  // Set while a fault of the program keeps the row from passing.
-  const char* knownBug = nullptr;
-};
-
-void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
-
 void noPreparation(const TempDir& /*dir*/, PtySession::Options& /*options*/) {}
 
 void noCoreDump(const TempDir& /*dir*/, PtySession::Options& options) {
   options.rlimits = {{RLIMIT_CORE, 0}};
 }
 
+// The user's screen after the end: a pattern for row 1 with blank rows below,
+// or nothing looked at where the terminal cannot be (killed with no chance to
+// restore it, gone, or the shell's own screen).
+struct ScreenAfter {
+  std::optional<std::string> firstRow;
+};
+
+ScreenAfter unseen() { return {}; }
+ScreenAfter blank() { return {""}; }
+ScreenAfter firstRowReads(std::string pattern) { return {std::move(pattern)}; }
+
+struct Fault {
+  const char* name;
+  std::function<void(const TempDir&, PtySession::Options&)> prepare = noPreparation;
+  Reach reach;
+  Strike strike;
+  std::string status;
+  ReportCheck report;
+  ScreenAfter screen;
+  // The terminal went away: the program must see it at once and end without spinning.
+  bool hungUp = false;
+  // Processes that must not outlive the program, by the pid files they wrote.
+  std::vector<std::string> pidFiles = {};
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
 class KorvatFault : public testing::TestWithParam<Fault> {};
 
 TEST_P(KorvatFault, LosesNothingAndGivesTheTerminalBack) {
   const Fault& f = GetParam();
-  if (f.knownBug != nullptr) GTEST_SKIP() << "known bug: " << f.knownBug;
   TempDir dir;
   PtySession::Options options = KorvatSession::options(dir, {{"PS1", kShellPrompt}});
   f.prepare(dir, options);
@@ -274,10 +280,10 @@ TEST_P(KorvatFault, LosesNothingAndGivesTheTerminalBack) {
     EXPECT_TRUE(pid > 0 && waitUntilGone(pid, kLong)) << pidFile << " names " << pid;
   }
 
-  if (f.lastLine == nullptr) return;
+  if (!f.screen.firstRow) return;
   EXPECT_EQ(leftBehind(s), "") << s.dump();
   if (sanitizerReport) return;
-  EXPECT_TRUE(std::regex_match(s.screen().rowText(1), std::regex(std::string(f.lastLine) + " *")))
+  EXPECT_TRUE(std::regex_match(s.screen().rowText(1), std::regex(*f.screen.firstRow + " *")))
       << s.dump();
   for (int row = 2; row <= s.screen().rows(); ++row) {
     EXPECT_EQ(s.screen().rowText(row), std::string(80, ' ')) << "row " << row << "\n" << s.dump();
@@ -286,127 +292,208 @@ TEST_P(KorvatFault, LosesNothingAndGivesTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, KorvatFault,
-    testing::Values(Fault{"KilledDuringTheFourthEntry", noPreparation, atAPrompt(3, 2),
-                          signal(SIGKILL), "signal 9 (Killed)", ReportCheck::exactly(3), nullptr},
-                    Fault{"SigtermDuringTheTitle", noPreparation, duringTheTitle(), signal(SIGTERM),
-                          "exit 143", ReportCheck::absent(), ""},
-                    Fault{"SigtermAtAPrompt", noPreparation, atAPrompt(1, 3), signal(SIGTERM),
-                          "exit 143", ReportCheck::exactly(1), ""},
-                    Fault{"SigtermInThePauseAfterARun", noPreparation, inThePauseAfterARun(),
-                          signal(SIGTERM), "exit 143", ReportCheck::exactly(1), ""},
-                    Fault{"SighupAtTheKeyWait", noPreparation, atTheKeyWait(2), signal(SIGHUP),
-                          "exit 129", ReportCheck::exactly(2), ""},
-                    Fault{"CtrlCAtAPrompt", noPreparation, atAPrompt(1, 1),
-                          typed({keys::ctrl('C')}), "exit 130", ReportCheck::exactly(1), ""},
-                    Fault{"SegfaultAtAPrompt", noCoreDump, atAPrompt(2, 1), signal(SIGSEGV),
-                          "signal 11 (Segmentation fault)", ReportCheck::exactly(2), ""},
-                    Fault{"StackOverflow",
-                          [](const TempDir& dir, PtySession::Options& options) {
-                            noCoreDump(dir, options);
-                            options.argv = {KORVAT_STACK_OVERFLOW_BINARY};
-                          },
-                          [](PtySession& s) {
-                            return s.waitForText("STACK OVERFLOW ON THE NEXT KEY", kLong);
-                          },
-                          typed(" "), "signal 11 (Segmentation fault)", ReportCheck::absent(), ""},
-                    Fault{"SigquitAtAPrompt", noCoreDump, atAPrompt(1, 2), signal(SIGQUIT),
-                          "signal 3 (Quit)", ReportCheck::exactly(1), ""},
-                    Fault{"Sigusr1AtTheKeyWait", noPreparation, atTheKeyWait(1), signal(SIGUSR1),
-                          "exit 138", ReportCheck::exactly(1), ""},
-                    Fault{"ARealTimeSignalAtAPrompt", noPreparation, atAPrompt(1, 1),
-                          signal(SIGRTMIN + 2), "exit " + std::to_string(128 + SIGRTMIN + 2),
-                          ReportCheck::exactly(1), ""},
-                    Fault{"AbortAtTheKeyWait", noCoreDump, atTheKeyWait(1), signal(SIGABRT),
-                          "signal 6 (Aborted)", ReportCheck::exactly(1), ""},
-                    Fault{"HangUpAtTheMenu", noPreparation, atTheMenu(), hangUp(), "exit 129",
-                          ReportCheck::absent(), nullptr, true},
-                    Fault{"HangUpAtTheKeyWait", noPreparation, atTheKeyWait(1), hangUp(),
-                          "exit 129", ReportCheck::exactly(1), nullptr, true},
-                    Fault{"HangUpInTheShell",
-                          noPreparation,
-                          inTheShell(),
-                          hangUp(),
-                          "exit 129",
-                          ReportCheck::absent(),
-                          nullptr,
-                          true,
-                          {"shell.pid"}},
-                    Fault{"HangUpDuringAPrintThatIgnoresIt",
-                          stubbornLp,
-                          inAStubbornPrint(),
-                          hangUp(),
-                          "exit 129",
-                          ReportCheck::absent(),
-                          nullptr,
-                          false,
-                          {"lp.pid"}},
-                    Fault{"SigtermDuringAPrintThatIgnoresIt",
-                          stubbornLp,
-                          inAStubbornPrint(),
-                          signal(SIGTERM),
-                          "exit 143",
-                          ReportCheck::absent(),
-                          kLpPrinting,
-                          false,
-                          {"lp.pid"}},
-                    Fault{"SigtermInTheShell",
-                          noPreparation,
-                          inTheShell(),
-                          signal(SIGTERM),
-                          "exit 143",
-                          ReportCheck::absent(),
-                          nullptr,
-                          false,
-                          {"shell.pid"}},
-                    Fault{"IntDataALinkToAnotherFile",
-                          [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "theirs"); },
-                          atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("theirs"),
-                          "Error 75  at pgm-ctr: 1010 "},
-                    Fault{
-                        "IntDataADanglingLink",
-                        [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "elsewhere"); },
-                        atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("elsewhere"),
-                        "Error 75  at pgm-ctr: 1010 "},
-                    Fault{
-                        "IntDataALinkToADevice",
-                        [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "/dev/full"); },
-                        atTheMenu(), typed("\r"), "exit 75", linkLeftAlone("/dev/full"),
-                        "Error 75  at pgm-ctr: 1010 "},
-                    Fault{"IntDataAFifo",
-                          [](const TempDir& dir, PtySession::Options&) {
-                            ASSERT_EQ(mkfifo(dir.file("INT_DATA").c_str(), 0600), 0);
-                          },
-                          atTheMenu(), typed("\r"), "exit 75", stillOfType(fs::file_type::fifo),
-                          "Error 75  at pgm-ctr: 1010 "},
-                    Fault{"IntDataASocket",
-                          [](const TempDir& dir, PtySession::Options&) {
-                            makeSocket(dir.file("INT_DATA"));
-                          },
-                          atTheMenu(), typed("\r"), "exit 75", stillOfType(fs::file_type::socket),
-                          "Error 75  at pgm-ctr: 1010 "},
-                    Fault{"FileSizeLimitAtTheFirstEntry",
-                          [](const TempDir&, PtySession::Options& options) {
-                            // The 20-byte header fits, the 22-byte entry line does not.
-                            options.rlimits = {{RLIMIT_FSIZE, 30}};
-                          },
-                          atAPrompt(0, 4), typed("25\r"), "exit 61", ReportCheck::exactly(0),
-                          "Error 61  at pgm-ctr: 1140 "},
-                    Fault{"FileSizeLimitAtTheSecondEntry",
-                          [](const TempDir&, PtySession::Options& options) {
-                            // The header and one entry line fit (42 bytes), the next does not;
-                            // what part of it got in is cut off again.
-                            options.rlimits = {{RLIMIT_FSIZE, 50}};
-                          },
-                          atAPrompt(1, 4), typed("25\r"), "exit 61", ReportCheck::exactly(1),
-                          "Error 61  at pgm-ctr: 1140 "},
-                    Fault{"PrintReportWithAShellThatIsNotExecutable",
-                          [](const TempDir& dir, PtySession::Options& options) {
-                            writeFile(dir.file("notashell"), "#!/bin/sh\n", 0644);
-                            options.env["SHELL"] = dir.file("notashell");
-                          },
-                          atTheMenu(),
-                          typed(std::string(kMenuDown) + std::string(kMenuDown) + "\r"), "exit 5",
-                          ReportCheck::absent(), "Error 5  at pgm-ctr: [0-9]+ "}),
+    testing::Values(
+        Fault{.name = "KilledDuringTheFourthEntry",
+              .reach = atAPrompt(3, 2),
+              .strike = signal(SIGKILL),
+              .status = "signal 9 (Killed)",
+              .report = ReportCheck::exactly(3),
+              .screen = unseen()},
+        Fault{.name = "SigtermDuringTheTitle",
+              .reach = duringTheTitle(),
+              .strike = signal(SIGTERM),
+              .status = "exit 143",
+              .report = ReportCheck::absent(),
+              .screen = blank()},
+        Fault{.name = "SigtermAtAPrompt",
+              .reach = atAPrompt(1, 3),
+              .strike = signal(SIGTERM),
+              .status = "exit 143",
+              .report = ReportCheck::exactly(1),
+              .screen = blank()},
+        Fault{.name = "SigtermInThePauseAfterARun",
+              .reach = inThePauseAfterARun(),
+              .strike = signal(SIGTERM),
+              .status = "exit 143",
+              .report = ReportCheck::exactly(1),
+              .screen = blank()},
+        Fault{.name = "SighupAtTheKeyWait",
+              .reach = atTheKeyWait(2),
+              .strike = signal(SIGHUP),
+              .status = "exit 129",
+              .report = ReportCheck::exactly(2),
+              .screen = blank()},
+        Fault{.name = "CtrlCAtAPrompt",
+              .reach = atAPrompt(1, 1),
+              .strike = typed({keys::ctrl('C')}),
+              .status = "exit 130",
+              .report = ReportCheck::exactly(1),
+              .screen = blank()},
+        Fault{.name = "SegfaultAtAPrompt",
+              .prepare = noCoreDump,
+              .reach = atAPrompt(2, 1),
+              .strike = signal(SIGSEGV),
+              .status = "signal 11 (Segmentation fault)",
+              .report = ReportCheck::exactly(2),
+              .screen = blank()},
+        Fault{.name = "StackOverflow",
+              .prepare =
+                  [](const TempDir& dir, PtySession::Options& options) {
+                    noCoreDump(dir, options);
+                    options.argv = {KORVAT_STACK_OVERFLOW_BINARY};
+                  },
+              .reach =
+                  [](PtySession& s) {
+                    return s.waitForText("STACK OVERFLOW ON THE NEXT KEY", kLong);
+                  },
+              .strike = typed(" "),
+              .status = "signal 11 (Segmentation fault)",
+              .report = ReportCheck::absent(),
+              .screen = blank()},
+        Fault{.name = "SigquitAtAPrompt",
+              .prepare = noCoreDump,
+              .reach = atAPrompt(1, 2),
+              .strike = signal(SIGQUIT),
+              .status = "signal 3 (Quit)",
+              .report = ReportCheck::exactly(1),
+              .screen = blank()},
+        Fault{.name = "Sigusr1AtTheKeyWait",
+              .reach = atTheKeyWait(1),
+              .strike = signal(SIGUSR1),
+              .status = "exit 138",
+              .report = ReportCheck::exactly(1),
+              .screen = blank()},
+        Fault{.name = "ARealTimeSignalAtAPrompt",
+              .reach = atAPrompt(1, 1),
+              .strike = signal(SIGRTMIN + 2),
+              .status = "exit " + std::to_string(128 + SIGRTMIN + 2),
+              .report = ReportCheck::exactly(1),
+              .screen = blank()},
+        Fault{.name = "AbortAtTheKeyWait",
+              .prepare = noCoreDump,
+              .reach = atTheKeyWait(1),
+              .strike = signal(SIGABRT),
+              .status = "signal 6 (Aborted)",
+              .report = ReportCheck::exactly(1),
+              .screen = blank()},
+        Fault{.name = "HangUpAtTheMenu",
+              .reach = atTheMenu(),
+              .strike = hangUp(),
+              .status = "exit 129",
+              .report = ReportCheck::absent(),
+              .screen = unseen(),
+              .hungUp = true},
+        Fault{.name = "HangUpAtTheKeyWait",
+              .reach = atTheKeyWait(1),
+              .strike = hangUp(),
+              .status = "exit 129",
+              .report = ReportCheck::exactly(1),
+              .screen = unseen(),
+              .hungUp = true},
+        Fault{.name = "HangUpInTheShell",
+              .reach = inTheShell(),
+              .strike = hangUp(),
+              .status = "exit 129",
+              .report = ReportCheck::absent(),
+              .screen = unseen(),
+              .hungUp = true,
+              .pidFiles = {"shell.pid"}},
+        Fault{.name = "HangUpDuringAPrintThatIgnoresIt",
+              .prepare = stubbornLp,
+              .reach = inAStubbornPrint(),
+              .strike = hangUp(),
+              .status = "exit 129",
+              .report = ReportCheck::absent(),
+              .screen = unseen(),
+              .pidFiles = {"lp.pid"}},
+        Fault{.name = "SigtermDuringAPrintThatIgnoresIt",
+              .prepare = stubbornLp,
+              .reach = inAStubbornPrint(),
+              .strike = signal(SIGTERM),
+              .status = "exit 143",
+              .report = ReportCheck::absent(),
+              .screen = firstRowReads(kLpPrinting),
+              .pidFiles = {"lp.pid"}},
+        Fault{.name = "SigtermInTheShell",
+              .reach = inTheShell(),
+              .strike = signal(SIGTERM),
+              .status = "exit 143",
+              .report = ReportCheck::absent(),
+              .screen = unseen(),
+              .pidFiles = {"shell.pid"}},
+        Fault{.name = "IntDataALinkToAnotherFile",
+              .prepare = [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "theirs"); },
+              .reach = atTheMenu(),
+              .strike = typed("\r"),
+              .status = "exit 75",
+              .report = linkLeftAlone("theirs"),
+              .screen = firstRowReads("Error 75  at pgm-ctr: 1010 ")},
+        Fault{.name = "IntDataADanglingLink",
+              .prepare = [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "elsewhere"); },
+              .reach = atTheMenu(),
+              .strike = typed("\r"),
+              .status = "exit 75",
+              .report = linkLeftAlone("elsewhere"),
+              .screen = firstRowReads("Error 75  at pgm-ctr: 1010 ")},
+        Fault{.name = "IntDataALinkToADevice",
+              .prepare = [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "/dev/full"); },
+              .reach = atTheMenu(),
+              .strike = typed("\r"),
+              .status = "exit 75",
+              .report = linkLeftAlone("/dev/full"),
+              .screen = firstRowReads("Error 75  at pgm-ctr: 1010 ")},
+        Fault{.name = "IntDataAFifo",
+              .prepare =
+                  [](const TempDir& dir, PtySession::Options&) {
+                    ASSERT_EQ(mkfifo(dir.file("INT_DATA").c_str(), 0600), 0);
+                  },
+              .reach = atTheMenu(),
+              .strike = typed("\r"),
+              .status = "exit 75",
+              .report = stillOfType(fs::file_type::fifo),
+              .screen = firstRowReads("Error 75  at pgm-ctr: 1010 ")},
+        Fault{.name = "IntDataASocket",
+              .prepare = [](const TempDir& dir,
+                            PtySession::Options&) { makeSocket(dir.file("INT_DATA")); },
+              .reach = atTheMenu(),
+              .strike = typed("\r"),
+              .status = "exit 75",
+              .report = stillOfType(fs::file_type::socket),
+              .screen = firstRowReads("Error 75  at pgm-ctr: 1010 ")},
+        Fault{.name = "FileSizeLimitAtTheFirstEntry",
+              .prepare =
+                  [](const TempDir&, PtySession::Options& options) {
+                    // The 20-byte header fits, the 22-byte entry line does not.
+                    options.rlimits = {{RLIMIT_FSIZE, 30}};
+                  },
+              .reach = atAPrompt(0, 4),
+              .strike = typed("25\r"),
+              .status = "exit 61",
+              .report = ReportCheck::exactly(0),
+              .screen = firstRowReads("Error 61  at pgm-ctr: 1140 ")},
+        Fault{.name = "FileSizeLimitAtTheSecondEntry",
+              .prepare =
+                  [](const TempDir&, PtySession::Options& options) {
+                    // The header and one entry line fit (42 bytes), the next does not;
+                    // what part of it got in is cut off again.
+                    options.rlimits = {{RLIMIT_FSIZE, 50}};
+                  },
+              .reach = atAPrompt(1, 4),
+              .strike = typed("25\r"),
+              .status = "exit 61",
+              .report = ReportCheck::exactly(1),
+              .screen = firstRowReads("Error 61  at pgm-ctr: 1140 ")},
+        Fault{.name = "PrintReportWithAShellThatIsNotExecutable",
+              .prepare =
+                  [](const TempDir& dir, PtySession::Options& options) {
+                    writeFile(dir.file("notashell"), "#!/bin/sh\n", 0644);
+                    options.env["SHELL"] = dir.file("notashell");
+                  },
+              .reach = atTheMenu(),
+              .strike = typed(std::string(kMenuDown) + std::string(kMenuDown) + "\r"),
+              .status = "exit 5",
+              .report = ReportCheck::absent(),
+              .screen = firstRowReads("Error 5  at pgm-ctr: [0-9]+ ")}),
     [](const testing::TestParamInfo<Fault>& fault) { return std::string(fault.param.name); });
 
 // Ctrl+\\ typed is a key like any other (raw mode), not a SIGQUIT.

@@ -1,10 +1,10 @@
 #!/bin/sh
-# Builds the Debian package, checks its contents and control fields, lets
-# lintian judge it, unpacks it, checks that man and whatis find its manual and
-# runs the unpacked program.
-#   package_test.sh CPACK BUILD-DIR DEBIAN-VERSION MANUAL-PAGE KORVAT-E2E SANITIZED(0|1)
+# Builds the Debian package, checks its contents, control fields and
+# copyright file, lets lintian judge it, unpacks it, checks that man and
+# whatis find its manual and runs the unpacked program.
+#   package_test.sh CPACK BUILD-DIR DEBIAN-VERSION MANUAL-PAGE LICENSE KORVAT-E2E SANITIZED(0|1)
 set -eu
-cpack=$1 build=$2 version=$3 manual=$4 e2e=$5 sanitized=$6
+cpack=$1 build=$2 version=$3 manual=$4 licence=$5 e2e=$6 sanitized=$7
 . "$(dirname "$0")/lib.sh"
 make_scratch package
 for tool in dpkg-deb lintian; do
@@ -56,6 +56,21 @@ done
 gzip -dc "$unpacked/usr/share/man/man1/korvat.1.gz" | cmp -s - "$manual" ||
   fail "the packaged manual page is not doc/korvat.1"
 check_stripped "$unpacked/usr/bin/korvat"
+
+# The copyright file grants the terms of LICENSE to the holder LICENSE names:
+# its stand-alone licence paragraph, the leading blank and the "." of empty
+# lines taken off, is LICENSE below its copyright line.
+copyright="$unpacked/usr/share/doc/korvat/copyright"
+holder=$(sed -n 's/^Copyright (c) //p' "$licence")
+grep -qx "Copyright: $holder" "$copyright" ||
+  fail "the copyright file does not name '$holder' as LICENSE does"
+sed -n '/^Files: \*$/,/^$/p' "$copyright" | grep -qx 'License: Expat' ||
+  fail "the copyright file does not put every file under Expat (MIT)"
+# The text after the last "License: Expat", the stand-alone paragraph.
+awk '/^License: Expat$/ { text = ""; next } { text = text $0 "\n" } END { printf "%s", text }' \
+  "$copyright" | sed -e 's/^ //' -e 's/^\.$//' >"$scratch/terms"
+sed -n '/^Permission is hereby granted/,$p' "$licence" | cmp -s - "$scratch/terms" ||
+  fail "the copyright file's licence text is not LICENSE's"
 
 # lintian: no error, and no warning but those the README explains. A sanitizer
 # build is no package anyone ships; lintian rightly finds it lacking.

@@ -60,7 +60,7 @@ run_script
 [ "$status" -eq 7 ] || fail "ready: status $status, not the program's 7: $out"
 [ "$out" = "Program exited..." ] || fail "ready: more than the program's output on the screen:
 $out"
-grep -q "^cmake --preset default -DKORVAT_TESTS=OFF " "$calls" ||
+grep -qE "^cmake --preset default -DKORVAT_TESTS=OFF( |\$)" "$calls" ||
   fail "ready: not configured without the tests: $(cat "$calls")"
 grep -q "Building CXX object" "$tree/build/run.log" || fail "ready: build/run.log lacks the build's output"
 

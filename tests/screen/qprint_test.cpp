@@ -97,10 +97,7 @@ TEST(Qprint, OutputBeyondEitherEndOfTheScreenIsDropped) {
   const Case cases[] = {
       {"past the last cell", 25, 78, {{25, 78}, {25, 79}, {25, 80}}},
       {"row 0 ends in row 1", 0, 79, {{}, {}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}},
-      {"column 0 is the previous row's last",
-       2,
-       0,
-       {{1, 80}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}},
+      {"column 0: the row above's last", 2, 0, {{1, 80}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}},
       {"far off the screen", -32768, -32768, {}},
       {"far past the screen", 32767, 32767, {}},
       {"the last row from column 80", 25, 80, {{25, 80}}},

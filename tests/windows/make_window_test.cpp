@@ -44,44 +44,44 @@ std::vector<std::int16_t> wordsOf(const ScreenMemory& s, const Block& b) {
 
 struct GrowthCase {
   const char* what;
-  Window window;
+  Window window;                     // MAKEWINDOW's arguments, in its order
   std::vector<Block> visibleFrames;  // frames of 2 rows or columns show nothing
   Block saved;
   float nextSave;
 };
 
 const GrowthCase kGrowthCases[] = {
-    {"title window",
-     {3, 24, 6, 30, 0x1F, 2, 2, 1},
-     {{4, 31, 4, 16}, {3, 27, 6, 24}, {3, 24, 6, 30}},
-     {3, 24, 7, 32},
-     449},
-    {"menu window",
-     {7, 24, 6, 27, 0x17, 2, 2, 1},
-     {{8, 29, 4, 17}, {7, 25, 6, 25}, {7, 24, 6, 27}},
-     {7, 24, 7, 29},
-     407},
-    {"10 x 5 with a shadow to the left",
-     {4, 4, 10, 5, 0x4E, 1, 1, 1},
-     {{7, 4, 4, 5}, {6, 4, 6, 5}, {5, 4, 8, 5}, {4, 4, 10, 5}},
-     {4, 2, 11, 7},
-     155},
-    {"full screen",
-     {1, 1, 25, 80, 0x17, 2, 0, 1},
-     {{12, 37, 3, 8},
-      {11, 33, 5, 16},
-      {10, 29, 7, 24},
-      {9, 25, 9, 32},
-      {8, 21, 11, 40},
-      {7, 17, 13, 48},
-      {6, 13, 15, 56},
-      {5, 9, 17, 64},
-      {4, 5, 19, 72},
-      {3, 1, 21, 80},
-      {2, 1, 23, 80},
-      {1, 1, 25, 80}},
-     {1, 1, 25, 80},
-     4001},
+    {.what = "title window",
+     .window = {3, 24, 6, 30, 0x1F, 2, 2, 1},
+     .visibleFrames = {{4, 31, 4, 16}, {3, 27, 6, 24}, {3, 24, 6, 30}},
+     .saved = {3, 24, 7, 32},
+     .nextSave = 449},
+    {.what = "menu window",
+     .window = {7, 24, 6, 27, 0x17, 2, 2, 1},
+     .visibleFrames = {{8, 29, 4, 17}, {7, 25, 6, 25}, {7, 24, 6, 27}},
+     .saved = {7, 24, 7, 29},
+     .nextSave = 407},
+    {.what = "10 x 5 with a shadow to the left",
+     .window = {4, 4, 10, 5, 0x4E, 1, 1, 1},
+     .visibleFrames = {{7, 4, 4, 5}, {6, 4, 6, 5}, {5, 4, 8, 5}, {4, 4, 10, 5}},
+     .saved = {4, 2, 11, 7},
+     .nextSave = 155},
+    {.what = "full screen",
+     .window = {1, 1, 25, 80, 0x17, 2, 0, 1},
+     .visibleFrames = {{12, 37, 3, 8},
+                       {11, 33, 5, 16},
+                       {10, 29, 7, 24},
+                       {9, 25, 9, 32},
+                       {8, 21, 11, 40},
+                       {7, 17, 13, 48},
+                       {6, 13, 15, 56},
+                       {5, 9, 17, 64},
+                       {4, 5, 19, 72},
+                       {3, 1, 21, 80},
+                       {2, 1, 23, 80},
+                       {1, 1, 25, 80}},
+     .saved = {1, 1, 25, 80},
+     .nextSave = 4001},
 };
 
 TEST(MakeWindow, GrowsFrameByFrameOneSixtiethApartAndRemovesCellForCell) {

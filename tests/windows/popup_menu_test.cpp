@@ -110,6 +110,11 @@ TEST(PopupMenu, KeysMoveTheBarAndWrapAround) {
     std::vector<Key> keys;
     int bar;
   };
+  const std::vector<Key> others = {ch('x'), ch(';'), ch(' '), Key::extended(scan::kHome)};
+  const std::vector<Key> altIgnored = {Key::extended(35), Key::extended(123), Key::extended(28),
+                                       Key::extended(14), Key::extended(165)};
+  const std::vector<Key> everyMove = {up(),    down(),  left(),  right(), ch('-'), ch('+'),
+                                      ch('8'), ch('2'), ch('4'), ch('6'), ch('H'), ch('P')};
   const Case cases[] = {
       {"opens on MENUDEFAULT 1", 4, 0, 1, {}, 1},
       {"MENUCHOICE and MENUDEFAULT both 0: item 1", 4, 0, 0, {}, 1},
@@ -137,26 +142,9 @@ TEST(PopupMenu, KeysMoveTheBarAndWrapAround) {
       {"Alt+\\ (43, the code of +) moves down", 4, 1, 1, {Key::extended(43)}, 2},
       {"Alt+X (45, the code of -) moves up", 4, 2, 1, {Key::extended(45)}, 1},
       {"Alt+. (52, the code of 4) moves up", 4, 2, 1, {Key::extended(52)}, 1},
-      {"Alt+H, Alt+4, Alt+Enter, Alt+Backspace and Alt+Tab are ignored",
-       4,
-       2,
-       1,
-       {Key::extended(35), Key::extended(123), Key::extended(28), Key::extended(14),
-        Key::extended(165)},
-       2},
-      {"other keys are ignored",
-       4,
-       2,
-       1,
-       {ch('x'), ch(';'), ch(' '), Key::extended(scan::kHome)},
-       2},
-      {"a single item stays under every movement key",
-       1,
-       0,
-       1,
-       {up(), down(), left(), right(), ch('-'), ch('+'), ch('8'), ch('2'), ch('4'), ch('6'),
-        ch('H'), ch('P')},
-       1},
+      {"Alt+H, Alt+4, Alt+Enter, Alt+Backspace, Alt+Tab are ignored", 4, 2, 1, altIgnored, 2},
+      {"other keys are ignored", 4, 2, 1, others, 2},
+      {"a single item stays under every movement key", 1, 0, 1, everyMove, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,10 +171,7 @@ TEST(PopupMenu, EnterAndEscRemoveTheMenuAndSetWhereTheNextOneOpens) {
       {"Enter on the first item", {ch('\r')}, 1, 1},
       {"Down, Enter", {down(), ch('\r')}, 2, 2},
       {"Up, Enter: the last item", {up(), ch('\r')}, 4, 4},
-      {"Esc after moving: 0, and the next opens on MENUDEFAULT",
-       {down(), down(), ch('\x1b')},
-       0,
-       1},
+      {"Esc after moving: 0, the next opens on MENUDEFAULT", {down(), down(), ch('\x1b')}, 0, 1},
       {"Alt+] (27, the code of Esc) cancels", {down(), Key::extended(27)}, 0, 1},
   };
   for (const Case& c : cases) {

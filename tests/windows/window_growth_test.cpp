@@ -15,60 +15,51 @@ namespace {
 
 struct GrowthCase {
   const char* what;
-  int row, col, height, width;
-  int step;
+  ScreenRectangle window;
+  int step;  // columns a frame adds at each side, at most
   std::vector<ScreenRectangle> frames;
 };
 
 const GrowthCase kCases[] = {
-    {"title window",
-     3,
-     24,
-     6,
-     30,
-     4,
-     {{5, 35, 2, 8}, {4, 31, 4, 16}, {3, 27, 6, 24}, {3, 24, 6, 30}}},
-    {"menu window",
-     7,
-     24,
-     6,
-     27,
-     4,
-     {{9, 33, 2, 9}, {8, 29, 4, 17}, {7, 25, 6, 25}, {7, 24, 6, 27}}},
-    {"5 x 11", 5, 10, 5, 11, 3, {{6, 12, 3, 7}, {5, 10, 5, 11}}},
-    {"10 x 5",
-     4,
-     4,
-     10,
-     5,
-     1,
-     {{8, 5, 2, 3}, {7, 4, 4, 5}, {6, 4, 6, 5}, {5, 4, 8, 5}, {4, 4, 10, 5}}},
-    {"full screen",
-     1,
-     1,
-     25,
-     80,
-     4,
-     {{12, 37, 3, 8},
-      {11, 33, 5, 16},
-      {10, 29, 7, 24},
-      {9, 25, 9, 32},
-      {8, 21, 11, 40},
-      {7, 17, 13, 48},
-      {6, 13, 15, 56},
-      {5, 9, 17, 64},
-      {4, 5, 19, 72},
-      {3, 1, 21, 80},
-      {2, 1, 23, 80},
-      {1, 1, 25, 80}}},
-    {"one cell", 10, 10, 1, 1, 2, {{10, 10, 1, 1}}},
-    {"one row", 10, 10, 1, 9, 4, {{10, 10, 1, 9}}},
+    {.what = "title window",
+     .window = {3, 24, 6, 30},
+     .step = 4,
+     .frames = {{5, 35, 2, 8}, {4, 31, 4, 16}, {3, 27, 6, 24}, {3, 24, 6, 30}}},
+    {.what = "menu window",
+     .window = {7, 24, 6, 27},
+     .step = 4,
+     .frames = {{9, 33, 2, 9}, {8, 29, 4, 17}, {7, 25, 6, 25}, {7, 24, 6, 27}}},
+    {.what = "5 x 11",
+     .window = {5, 10, 5, 11},
+     .step = 3,
+     .frames = {{6, 12, 3, 7}, {5, 10, 5, 11}}},
+    {.what = "10 x 5",
+     .window = {4, 4, 10, 5},
+     .step = 1,
+     .frames = {{8, 5, 2, 3}, {7, 4, 4, 5}, {6, 4, 6, 5}, {5, 4, 8, 5}, {4, 4, 10, 5}}},
+    {.what = "full screen",
+     .window = {1, 1, 25, 80},
+     .step = 4,
+     .frames = {{12, 37, 3, 8},
+                {11, 33, 5, 16},
+                {10, 29, 7, 24},
+                {9, 25, 9, 32},
+                {8, 21, 11, 40},
+                {7, 17, 13, 48},
+                {6, 13, 15, 56},
+                {5, 9, 17, 64},
+                {4, 5, 19, 72},
+                {3, 1, 21, 80},
+                {2, 1, 23, 80},
+                {1, 1, 25, 80}}},
+    {.what = "one cell", .window = {10, 10, 1, 1}, .step = 2, .frames = {{10, 10, 1, 1}}},
+    {.what = "one row", .window = {10, 10, 1, 9}, .step = 4, .frames = {{10, 10, 1, 9}}},
 };
 
 TEST(WindowGrowth, FramesFromTheCentreToTheWindow) {
   for (const GrowthCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    WindowGrowth growth(c.row, c.col, c.height, c.width);
+    WindowGrowth growth(c.window.top, c.window.left, c.window.rows, c.window.cols);
     EXPECT_EQ(growth.step(), c.step);
     std::vector<ScreenRectangle> frames;
     do {
