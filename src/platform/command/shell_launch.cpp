@@ -139,8 +139,8 @@ std::string RcFiles::addAnonymousFile(const std::string& text) {
   if (passedFd_ >= 0) return {};
   const int fd = anonymousFile();
   if (fd < 0) return {};
-  const std::string name = "/dev/fd/" + std::to_string(fd);
-  // From the start, also where /dev/fd shares the offset.
+  std::string name = "/dev/fd/" + std::to_string(fd);
+  // Back to its start: where opening /dev/fd/N duplicates N, the offset is shared.
   if (fd < 3 || writeAll(fd, descriptorClosingText(fd) + text) != 0 ||
       lseek(fd, 0, SEEK_SET) != 0 || !readableByName(name)) {
     close(fd);
