@@ -2,7 +2,7 @@
 // the same figures, medians of several runs, and KORVAT's ratio to each peer.
 //
 //   korvat_pty_bench [--korvat PATH [--korvat-shared PATH]] [--runs N] [--idle SECONDS]
-//                    [--no-peers] [--no-strace] [--no-callgrind]
+//                    [--no-peers] [--no-strace] [--no-callgrind] [--no-typing]
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +19,7 @@
 #include "pty/figures.h"
 #include "pty/program_run.h"
 #include "pty/side_runs.h"
+#include "pty/typed_keys.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Settings {
   bool peers = true;
   bool strace = true;
   bool callgrind = true;
+  bool typing = true;  // the key-by-key session, for KORVAT and dialog
 };
 
 // The peers' menu: the same four items at the same terminal size.
@@ -52,7 +54,7 @@ std::optional<std::string> inPath(const std::string& name) {
 
 [[noreturn]] void usage() {
   std::cerr << "usage: korvat_pty_bench [--korvat PATH [--korvat-shared PATH]] [--runs N] "
-               "[--idle SECONDS] [--no-peers] [--no-strace] [--no-callgrind]\n";
+               "[--idle SECONDS] [--no-peers] [--no-strace] [--no-callgrind] [--no-typing]\n";
   std::exit(2);
 }
 
@@ -77,6 +79,8 @@ Settings parse(int argc, char** argv) {
       s.strace = false;
     } else if (arg == "--no-callgrind") {
       s.callgrind = false;
+    } else if (arg == "--no-typing") {
+      s.typing = false;
     } else {
       usage();
     }
@@ -108,6 +112,9 @@ void measureAll(const Settings& s, const std::vector<Program>& list,
       std::cerr << "run " << run << "/" << s.runs << ": " << list[i].name << "\n";
       try {
         korvat::bench::measureRun(list[i], s.run, results[i].samples);
+        // whiptail cannot chain its boxes into an entry.
+        if (s.typing && (list[i].isKorvat || list[i].name == "dialog"))
+          korvat::bench::measureTypedKeys(list[i], results[i].samples);
       } catch (const std::exception& e) {
         std::cerr << "  run failed: " << e.what() << "\n";
       }

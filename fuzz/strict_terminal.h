@@ -34,6 +34,7 @@ struct ModelCell {
 // What the presenter's options let it send beyond the common part.
 struct Grammar {
   bool synchronizedOutput = false;  // CSI ? 2026 h first and CSI ? 2026 l last in a frame
+                                    // that could be seen half drawn
   bool scrollRegion = false;        // DECSTBM, and line feeds at the region's foot
   bool colour = true;               // SGR colours; else bold (1, 22) and reverse (7, 27)
   bool sevenBit = false;            // no byte above 7Fh; G0 designated ASCII or line drawing
@@ -52,13 +53,16 @@ class StrictTerminal {
     if (out.empty()) return;
     constexpr std::string_view kBegin = "\x1b[?2026h", kEnd = "\x1b[?2026l";
     std::size_t from = 0, to = out.size();
-    if (grammar_.synchronizedOutput) {
-      if (!out.starts_with(kBegin)) fault("frame does not begin synchronized output", 0);
+    const bool bracketed = grammar_.synchronizedOutput && out.starts_with(kBegin);
+    if (bracketed) {
       if (!out.ends_with(kEnd)) fault("frame does not end synchronized output", out.size());
       from = kBegin.size();
       to = out.size() - kEnd.size();
     }
+    rowsWritten_ = 0;
+    linesScrolled_ = 0;
     for (std::size_t at = from; at < to;) at = next(at, to);
+    if (grammar_.synchronizedOutput && !bracketed) requireUntorn();
   }
 
   // What another program may leave behind: junk in cells, a stray pen, the
@@ -132,6 +136,12 @@ class StrictTerminal {
     if (byte == '\r') {
       requireNoPendingWrap(at);
       col_ = 1;
+      return at + 1;
+    }
+    if (byte == '\b') {
+      requireNoPendingWrap(at);
+      if (col_ == 1) fault("backspace in the first column", at);
+      --col_;
       return at + 1;
     }
     if (byte < 0x20 || byte == 0x7F) fault("control byte", at);
@@ -273,6 +283,7 @@ class StrictTerminal {
   // Erased cells take the current background colour and nothing else, as
   // with bce: not its reverse video.
   KORVAT_UNCHECKED void erase(int row, int fromCol, int toCol) {
+    rowsWritten_ |= 1U << row;
     for (int col = fromCol; col <= toCol; ++col) {
       ModelCell& c = cells_[static_cast<std::size_t>((row - 1) * kCols + col - 1)];
       c = ModelCell{};
@@ -303,6 +314,7 @@ class StrictTerminal {
       return cells_.begin() + static_cast<std::ptrdiff_t>(row - 1) * kCols;
     };
     std::copy(rowStart(top_ + 1), rowStart(bottom_ + 1), rowStart(top_));
+    ++linesScrolled_;
     erase(bottom_, 1, kCols);
     return at + 1;
   }
@@ -329,6 +341,7 @@ class StrictTerminal {
       if (ch >= 0x80 && ch < 0xA0) fault("C1 control character", start);
     }
     if (wrapPending_) fault("text relies on automatic wrap", start);
+    rowsWritten_ |= 1U << row_;
     ModelCell& c = cells_[static_cast<std::size_t>((row_ - 1) * kCols + col_ - 1)];
     c = pen_;
     c.glyph = ch;
@@ -338,6 +351,17 @@ class StrictTerminal {
       ++col_;
     }
     return start + length;
+  }
+
+  // Outside synchronized output only what shows whole or not at all: one
+  // short write to one row, after at most one line scrolled off above it.
+  KORVAT_UNCHECKED void requireUntorn() const {
+    if (out_.size() > 256) fault("long frame outside synchronized output", 0);
+    if ((rowsWritten_ & (rowsWritten_ - 1)) != 0)
+      fault("rows written outside synchronized output", 0);
+    if (linesScrolled_ > 1) fault("lines scrolled outside synchronized output", 0);
+    if (linesScrolled_ == 1 && rowsWritten_ != 1U << bottom_)
+      fault("scroll outside synchronized output with more than its new row", 0);
   }
 
   KORVAT_UNCHECKED void requireNoPendingWrap(std::size_t at) {
@@ -382,6 +406,8 @@ class StrictTerminal {
   int col_ = 1;
   int top_ = 1;  // the scroll region
   int bottom_ = kRows;
+  std::uint32_t rowsWritten_ = 0;  // in the frame being taken, bit n for row n
+  int linesScrolled_ = 0;
   bool wrapPending_ = false;
   bool cursorVisible_ = true;
   bool lineDrawing_ = false;  // G0

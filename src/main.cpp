@@ -8,7 +8,6 @@
 #include "app/korvat_app.h"
 #include "console/console.h"
 #include "platform/command/posix_commands.h"
-#include "platform/command/shell_launch.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_session.h"
 #include "platform/posix/posix_streams.h"
@@ -16,7 +15,6 @@
 namespace {
 
 int runFullScreen(bool check) {
-  korvat::sweepLeftOverRcFiles();
   korvat::PosixCommands commands;
   return korvat::runOnTerminal(commands, [check](korvat::Machine& machine) {
     korvat::Console console(machine);

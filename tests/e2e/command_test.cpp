@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -100,6 +102,66 @@ INSTANTIATE_TEST_SUITE_P(
                     ShellCase{"CtrlDWithShellUnset", std::nullopt,
                               std::string(1, keys::ctrl('D'))}),
     [](const testing::TestParamInfo<ShellCase>& shell) { return std::string(shell.param.name); });
+
+struct FamilyCase {
+  const char* program;  // looked for in /usr/bin and /bin
+};
+
+void PrintTo(const FamilyCase& c, std::ostream* out) { *out << c.program; }
+
+std::optional<std::string> installed(const char* program) {
+  for (const char* dir : {"/usr/bin", "/bin"}) {
+    const std::string path = std::string(dir) + "/" + program;
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return std::nullopt;
+}
+
+bool isEmpty(const TempDir& dir) { return std::filesystem::is_empty(dir.path()); }
+
+// The shell on the user's screen, its start-up files read: what it was typed has run.
+void shellHasRun(KorvatSession& s, const std::string& word) {
+  ASSERT_TRUE(s.waitFor([](const VirtualTerminal& t) { return !t.altScreen(); }, kLong))
+      << s.dump();
+  s.text("echo " + word + "-$((6*7))\r");
+  ASSERT_TRUE(s.waitForText(word + "-42", kLong)) << s.dump();
+}
+
+class KorvatShellFamily : public testing::TestWithParam<FamilyCase> {};
+
+// Every family that is taught EXIT leaves on it. Its start-up files are not
+// in TMPDIR while it runs (zsh's directory is gone once zsh has read it), nor
+// after KORVAT is killed outright.
+TEST_P(KorvatShellFamily, ExitLeavesAndTmpdirStaysEmpty) {
+  const std::optional<std::string> shell = installed(GetParam().program);
+  if (!shell) GTEST_SKIP() << GetParam().program << " is not installed";
+  TempDir dir;
+  TempDir home;
+  TempDir tmp;
+  KorvatSession s(
+      dir, {{"PS1", kPrompt}, {"SHELL", *shell}, {"HOME", home.path()}, {"TMPDIR", tmp.path()}});
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  s.choose(1, 2);
+  ASSERT_NO_FATAL_FAILURE(shellHasRun(s, "first"));
+  EXPECT_TRUE(isEmpty(tmp)) << "start-up files in TMPDIR while the shell runs";
+  s.text("EXIT\r");
+  ASSERT_TRUE(s.waitForMenu(2, kLong)) << s.dump();
+  EXPECT_TRUE(isEmpty(tmp));
+
+  s.choose(2, 2);
+  ASSERT_NO_FATAL_FAILURE(shellHasRun(s, "second"));
+  s.kill(SIGKILL);
+  EXPECT_TRUE(s.waitExit(kLong).finished);
+  EXPECT_TRUE(isEmpty(tmp)) << "start-up files left by a killed KORVAT";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, KorvatShellFamily,
+                         testing::Values(FamilyCase{"sh"}, FamilyCase{"dash"}, FamilyCase{"bash"},
+                                         FamilyCase{"zsh"}, FamilyCase{"mksh"}, FamilyCase{"ksh"},
+                                         FamilyCase{"busybox"}),
+                         [](const testing::TestParamInfo<FamilyCase>& c) {
+                           return std::string(c.param.program);
+                         });
 
 TEST(KorvatPrint, FailedPrintHoldsItsComplaintUntilAKey) {
   constexpr const char* kComplaint = "lp: Error - no default destination available.";

@@ -2,7 +2,6 @@
 // program starts gets the terminal as the user had it and nothing else of ours.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -196,23 +195,24 @@ TEST(KorvatSecurity, TheShellGetsTheTerminalAsFoundAndNoneOfOurDescriptors) {
   EXPECT_EQ(normalFlagsMissing(readFile(dir.file("stty.txt")).value_or("")),
             std::vector<std::string>{});
 
-  // The start-up file with the EXIT alias, readable by the user alone. It puts
-  // the user's own ENV back, so only the environment the shell started with names it.
+  // The start-up file with the EXIT alias has no name anyone else could open:
+  // the shell got it as a descriptor, which the file's first line closed. It
+  // puts the user's own ENV back, so only the environment the shell started
+  // with names it.
   const std::string envFile = variableAtStart(shell, "ENV");
-  ASSERT_TRUE(envFile.starts_with(tmp + "/")) << envFile;
-  struct stat info {};
-  ASSERT_EQ(::lstat(envFile.c_str(), &info), 0) << envFile;
-  EXPECT_TRUE(S_ISREG(info.st_mode));
-  EXPECT_EQ(info.st_mode & 07777, 0600U);
+  ASSERT_TRUE(envFile.starts_with("/dev/fd/")) << envFile;
+  EXPECT_EQ(theirs.count(std::stoi(envFile.substr(8))), 0U) << describe(theirs);
+  EXPECT_TRUE(fs::is_empty(tmp)) << "a start-up file in " << tmp;
 
   s.text("EXIT\r");
   ASSERT_TRUE(waitForMenu(s, 2, kRunStep)) << s.dump();
   EXPECT_TRUE(fs::is_empty(tmp)) << "left behind in " << tmp;
 }
 
-// A run killed while the shell runs cannot remove its start-up file; the next
-// run does, at its start.
-TEST(KorvatSecurity, TheStartUpFileOfAKilledRunIsRemovedByTheNext) {
+// A run killed while the shell runs leaves nothing in TMPDIR, and no run
+// looks there at start: what others keep there, in names like those a
+// killed run once left, stays.
+TEST(KorvatSecurity, AKilledRunLeavesNothingInTmpdirAndTheNextTouchesNothingThere) {
   TempDir dir;
   const std::string tmp = dir.file("tmp");
   fs::create_directory(tmp);
@@ -225,16 +225,17 @@ TEST(KorvatSecurity, TheStartUpFileOfAKilledRunIsRemovedByTheNext) {
     ASSERT_TRUE(s.waitForText(kShellPrompt, kRunStep)) << s.dump();
     s.text("echo $$ > shell.pid; echo do''ne\r");
     ASSERT_TRUE(s.waitForText("done", kLong)) << s.dump();
-    ASSERT_FALSE(fs::is_empty(tmp));
     s.kill(SIGKILL);
     EXPECT_EQ(s.waitExit(kLong).text(), "signal 9 (Killed)");
     const pid_t shell = std::stoi(readFile(dir.file("shell.pid")).value_or("0"));
     if (shell > 0) ::kill(shell, SIGKILL);
   }
-  EXPECT_FALSE(fs::is_empty(tmp));
+  EXPECT_TRUE(fs::is_empty(tmp)) << "left behind in " << tmp;
+  const std::string theirs = tmp + "/korvat-rc-999999-aaaaaa";
+  writeFile(theirs, "alias EXIT=exit\n", 0600);
   KorvatSession next(dir, env);
   ASSERT_TRUE(waitForMenu(next, 1)) << next.dump();
-  EXPECT_TRUE(fs::is_empty(tmp)) << "left behind in " << tmp;
+  EXPECT_TRUE(fs::exists(theirs));
 }
 
 }  // namespace

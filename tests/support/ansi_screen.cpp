@@ -63,6 +63,10 @@ void AnsiScreen::apply(std::string_view output) {
       col_ = 1;
       pendingWrap_ = false;
       ++i;
+    } else if (byte == '\b') {
+      col_ = std::max(1, col_ - 1);
+      pendingWrap_ = false;
+      ++i;
     } else if (byte < 0x20 || byte == 0x7F) {
       fault("control byte " + testing::spelt(output.substr(i, 1)));
       ++i;

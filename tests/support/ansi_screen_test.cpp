@@ -25,6 +25,8 @@ TEST(AnsiScreen, PlacesTextAndColours) {
       {"\x1b[2;10H\x1b[3CZ", 2, 13, {U'Z', -1, -1, false}, 2, 14},
       {"\x1b[2;10H\x1b[D\x1b[3BZ", 5, 9, {U'Z', -1, -1, false}, 5, 10},
       {"\x1b[9;9H\x1b[EZ", 10, 1, {U'Z', -1, -1, false}, 10, 2},
+      {"ABC\b\bZ", 1, 2, {U'Z', -1, -1, false}, 1, 3},
+      {"\bA\b", 1, 1, {U'A', -1, -1, false}, 1, 1},
       {"\x1b[99;99H", 25, 80, {U' ', -1, -1, false}, 25, 80},
       {"\xe2\x95\x94\xc3\xa9", 1, 1, {U'\u2554', -1, -1, false}, 1, 3},
       {"\x1b[93;44;5mQ", 1, 1, {U'Q', 11, 4, true}, 1, 2},

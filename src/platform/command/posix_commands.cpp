@@ -67,7 +67,8 @@ class KeyboardSignalsIgnored {
   struct sigaction oldQuit_ {};
 };
 
-// Only 0, 1 and 2 survive exec; the error pipe closes on exec like the rest.
+// Only 0, 1 and 2 survive exec (and the start-up file's descriptor, which is
+// let through after); the error pipe closes on exec like the rest.
 void closeOnExecFrom3() {
 #ifdef CLOSE_RANGE_CLOEXEC
   if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
@@ -90,6 +91,7 @@ void closeOnExecFrom3() {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   closeOnExecFrom3();
+  if (const int rc = launch.rcFiles.passedFd(); rc >= 0) fcntl(rc, F_SETFD, 0);
   environ = exec.envp();
   if (std::strchr(launch.program.c_str(), '/') != nullptr) {
     execv(launch.program.c_str(), exec.argv());

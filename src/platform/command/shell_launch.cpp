@@ -1,18 +1,16 @@
 #include "platform/command/shell_launch.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/command/shell_rc.h"
 #include "platform/posix/write_all.h"
@@ -23,8 +21,6 @@ extern char** environ;  // NOLINT(readability-redundant-declaration)
 namespace korvat {
 namespace {
 
-constexpr std::string_view kRcPrefix = "korvat-rc-";
-
 // TMPDIR where it names a directory, else /tmp.
 std::string tempDirectory() {
   const char* dir = std::getenv("TMPDIR");
@@ -33,41 +29,28 @@ std::string tempDirectory() {
   return dir;
 }
 
-// korvat-rc-<pid>-XXXXXX, so that what a killed run left behind can be told
-// from a live run's own.
-std::string rcTemplate() {
-  return tempDirectory() + "/" + std::string(kRcPrefix) + std::to_string(getpid()) + "-XXXXXX";
+std::string rcTemplate() { return tempDirectory() + "/korvat-rc-XXXXXX"; }
+
+// A file with no name, closed on exec: in memory where the system has such
+// files, else one in TMPDIR unlinked at once.
+int anonymousFile() {
+#ifdef MFD_CLOEXEC
+  if (const int fd = memfd_create("korvat-rc", MFD_CLOEXEC); fd >= 0) return fd;
+#endif
+  std::string path = rcTemplate();
+  const int fd = mkstemp(path.data());
+  if (fd < 0) return -1;
+  unlink(path.c_str());
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return fd;
 }
 
-// The pid in a name of ours; 0 when it is no such name.
-pid_t ownerPid(std::string_view name) {
-  if (!name.starts_with(kRcPrefix)) return 0;
-  name.remove_prefix(kRcPrefix.size());
-  const std::size_t dash = name.find('-');
-  if (dash == 0 || dash == std::string_view::npos) return 0;
-  pid_t pid = 0;
-  for (char c : name.substr(0, dash)) {
-    if (c < '0' || c > '9' || pid > 99999999) return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid;
-}
-
-bool ownerGone(pid_t pid) { return pid > 0 && kill(pid, 0) < 0 && errno == ESRCH; }
-
-// One left-over entry of `dir`: a file, or a directory of start-up files.
-void removeLeftOver(int dir, const char* name) {
-  struct stat st {};
-  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != getuid()) return;
-  if (S_ISREG(st.st_mode)) {
-    unlinkat(dir, name, 0);
-  } else if (S_ISDIR(st.st_mode)) {
-    const int inner = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (inner < 0) return;
-    for (const char* file : {".zshenv", ".zshrc"}) unlinkat(inner, file, 0);
-    close(inner);
-    unlinkat(dir, name, AT_REMOVEDIR);
-  }
+// Whether the interpreter can open the file by `name`.
+bool readableByName(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 std::optional<std::string> variable(const char* name) {
@@ -102,15 +85,21 @@ std::vector<std::string> shellArgs(const std::string& shell) {
   return {shell};
 }
 
+// The anonymous file where there is one, else a named one.
+std::string addRc(RcFiles& files, const std::string& text) {
+  std::string name = files.addAnonymousFile(text);
+  return name.empty() ? files.addFile(text) : name;
+}
+
 void prepareBash(ShellLaunch& launch) {
-  const std::string rc = launch.rcFiles.addFile(bashRcText());
+  const std::string rc = addRc(launch.rcFiles, bashRcText());
   if (rc.empty()) return;
   launch.args.insert(launch.args.end(), {"--rcfile", rc, "-i"});
 }
 
 void prepareEnvFile(ShellLaunch& launch) {
   const std::string rc =
-      launch.rcFiles.addFile(envRcText(variable("ENV"), defaultEnvFile(launch.program)));
+      addRc(launch.rcFiles, envRcText(variable("ENV"), defaultEnvFile(launch.program)));
   if (!rc.empty()) setVariable(launch.environment, "ENV", rc);
 }
 
@@ -120,7 +109,7 @@ void prepareZsh(ShellLaunch& launch) {
   const std::string dir = launch.rcFiles.addDirectory();
   if (dir.empty()) return;
   if (!launch.rcFiles.addFileIn(dir, ".zshenv", zshEnvText(userDir.value_or(""), dir)) ||
-      !launch.rcFiles.addFileIn(dir, ".zshrc", zshRcText()))
+      !launch.rcFiles.addFileIn(dir, ".zshrc", zshRcText(dir)))
     return;
   setVariable(launch.environment, "ZDOTDIR", dir);
 }
@@ -133,46 +122,33 @@ std::string interpreterPath() {
 }
 
 RcFiles::RcFiles(RcFiles&& other) noexcept
-    : files_(std::move(other.files_)), dirs_(std::move(other.dirs_)) {
+    : passedFd_(std::exchange(other.passedFd_, -1)),
+      files_(std::move(other.files_)),
+      dirs_(std::move(other.dirs_)) {
   other.files_.clear();
   other.dirs_.clear();
 }
 
 RcFiles::~RcFiles() {
+  if (passedFd_ >= 0) close(passedFd_);
   for (const std::string& f : files_) unlink(f.c_str());
   for (const std::string& d : dirs_) rmdir(d.c_str());
 }
 
-#ifdef __linux__
-// Read through a small buffer on the stack: readdir's 32 KB buffer would stay
-// dirty on the heap of every process, in proportion to the entries in /tmp.
-void sweepLeftOverRcFiles() {
-  const int dir = open(tempDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  alignas(dirent64) char buffer[1024];
-  ssize_t n = 0;
-  while ((n = getdents64(dir, buffer, sizeof buffer)) > 0) {
-    for (ssize_t at = 0; at < n;) {
-      const char* entry = buffer + at;
-      unsigned short length = 0;
-      std::memcpy(&length, entry + offsetof(dirent64, d_reclen), sizeof length);
-      const char* name = entry + offsetof(dirent64, d_name);
-      if (ownerGone(ownerPid(name))) removeLeftOver(dir, name);
-      at += length;
-    }
+std::string RcFiles::addAnonymousFile(const std::string& text) {
+  if (passedFd_ >= 0) return {};
+  const int fd = anonymousFile();
+  if (fd < 0) return {};
+  std::string name = "/dev/fd/" + std::to_string(fd);
+  // Back to its start: where opening /dev/fd/N duplicates N, the offset is shared.
+  if (fd < 3 || writeAll(fd, descriptorClosingText(fd) + text) != 0 ||
+      lseek(fd, 0, SEEK_SET) != 0 || !readableByName(name)) {
+    close(fd);
+    return {};
   }
-  close(dir);
+  passedFd_ = fd;
+  return name;
 }
-#else
-void sweepLeftOverRcFiles() {
-  DIR* dir = opendir(tempDirectory().c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = readdir(dir)) {
-    if (ownerGone(ownerPid(entry->d_name))) removeLeftOver(dirfd(dir), entry->d_name);
-  }
-  closedir(dir);
-}
-#endif
 
 std::string RcFiles::addFile(const std::string& text) {
   std::string path = rcTemplate();

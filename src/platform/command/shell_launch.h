@@ -11,12 +11,11 @@ namespace korvat {
 // SHELL, or /bin/sh where it is unset or empty.
 std::string interpreterPath();
 
-// Start-up files are made in TMPDIR, or /tmp where TMPDIR is unset or names no
-// directory. Those of runs that are gone (killed before they could remove
-// them) are removed by the next run, at its start.
-void sweepLeftOverRcFiles();
-
-// Temporary start-up files, removed on destruction.
+// The start-up files of one launch, gone with it. A file the interpreter reads
+// by name is an anonymous one, open for it and read through /dev/fd, so that
+// nothing is left however the program ends. What must be a directory (zsh's)
+// or where /dev/fd is missing, a file in TMPDIR (or /tmp where TMPDIR is unset
+// or names no directory), removed on destruction.
 class RcFiles {
  public:
   RcFiles() = default;
@@ -25,6 +24,10 @@ class RcFiles {
   RcFiles(const RcFiles&) = delete;
   ~RcFiles();
 
+  // An anonymous file holding `text`, closed again by its first line where
+  // the shell can name it; its name for the interpreter (/dev/fd/N), or empty
+  // where there is none to be had. One a launch.
+  std::string addAnonymousFile(const std::string& text);
   // A new file of its own (mode 0600) holding `text`; empty on failure.
   std::string addFile(const std::string& text);
   // A new directory of its own (mode 0700); empty on failure.
@@ -32,7 +35,11 @@ class RcFiles {
   // `name` in a directory made by addDirectory(); false on failure.
   bool addFileIn(const std::string& dir, const std::string& name, const std::string& text);
 
+  // The descriptor the interpreter inherits, or -1.
+  int passedFd() const { return passedFd_; }
+
  private:
+  int passedFd_ = -1;
   std::vector<std::string> files_;  // removed first
   std::vector<std::string> dirs_;
 };

@@ -1,6 +1,7 @@
 #include "platform/command/shell_rc.h"
 
 #include <array>
+#include <string>
 
 namespace korvat {
 namespace {
@@ -50,6 +51,11 @@ std::string shellQuote(std::string_view text) {
   return quoted;
 }
 
+std::string descriptorClosingText(int fd) {
+  if (fd < 0 || fd > 9) return {};
+  return "exec " + std::to_string(fd) + "<&-\n";
+}
+
 std::string bashRcText() {
   return std::string("if [ -f ~/.bashrc ]; then . ~/.bashrc; fi\n") + std::string(kExitAlias);
 }
@@ -74,9 +80,12 @@ std::string zshEnvText(const std::string& userDir, const std::string& ownDir) {
          "korvat_zdotdir=$ZDOTDIR\n" + "ZDOTDIR=" + shellQuote(ownDir) + "\n";
 }
 
-std::string zshRcText() {
-  return "ZDOTDIR=$korvat_zdotdir\nunset korvat_zdotdir\n" + sourceIfThere("\"$ZDOTDIR/.zshrc\"") +
-         std::string(kExitAlias);
+std::string zshRcText(const std::string& ownDir) {
+  // Gone before the user's file runs, which may never come back (exec).
+  const std::string own = shellQuote(ownDir);
+  return "ZDOTDIR=$korvat_zdotdir\nunset korvat_zdotdir\n{ command rm -f -- " + own + "/.zshenv " +
+         own + "/.zshrc && command rmdir -- " + own + "; } 2>/dev/null\n" +
+         sourceIfThere("\"$ZDOTDIR/.zshrc\"") + std::string(kExitAlias);
 }
 
 }  // namespace korvat

@@ -26,14 +26,20 @@ std::string defaultEnvFile(std::string_view shellPath);
 // `text` as one shell word that expands to exactly itself.
 std::string shellQuote(std::string_view text);
 
+// The first line of a file read through /dev/fd/`fd`: the descriptor closed,
+// so that the shell's commands do not inherit it. Empty for a descriptor
+// above 9, which not every shell can name.
+std::string descriptorClosingText(int fd);
+
 std::string bashRcText();
 
 // `userEnv`: the ENV the user had, if any; put back before it is read.
 std::string envRcText(const std::optional<std::string>& userEnv, std::string_view defaultFile);
 
 // `userDir`: where the user's zsh files are (their ZDOTDIR, else HOME);
-// `ownDir`: the directory holding these files.
+// `ownDir`: the directory holding these files, which the last of them removes
+// as it is read.
 std::string zshEnvText(const std::string& userDir, const std::string& ownDir);
-std::string zshRcText();
+std::string zshRcText(const std::string& ownDir);
 
 }  // namespace korvat

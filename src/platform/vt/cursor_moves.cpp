@@ -29,6 +29,7 @@ std::string cursorMove(const TerminalCursor& from, int row, int col,
   };
   if (from.known && from.row == row) {
     if (col == 1) consider("\r");
+    if (col == from.col - 1) consider("\b");
     consider(csiCount(col, 'G'));
     consider(col > from.col ? csiCount(col - from.col, 'C') : csiCount(from.col - col, 'D'));
     if (rewrite && col > from.col) consider(std::string(*rewrite));

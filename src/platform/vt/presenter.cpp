@@ -19,6 +19,9 @@ constexpr int kScrollCost = 16;
 constexpr const char* kBeginFrame = "\x1b[?2026h";
 constexpr const char* kEndFrame = "\x1b[?2026l";
 
+// A frame this short goes out in one write and arrives in one read.
+constexpr std::size_t kUntornFrameBytes = 256;
+
 // What the terminal shows where that is not known (erased without the
 // background colour): no cell looks like it, since blanks are all 32.
 constexpr CellLook kUnknownLook = 0;
@@ -51,6 +54,9 @@ std::string Presenter::render(const ScreenMemory& next) {
   } else if (profile_.scrollRegion) {
     scrollRows(next, out);
   }
+  // What scrollRows wrote holds one line feed a line.
+  const auto scrolled = std::count(out.begin(), out.end(), '\n');
+  const int changedRow = onlyChangedRow(next);
   // Rows the pen can start on as it stands go first: one SGR fewer on a bar move.
   for (int row = 1; row <= kScreenRows; ++row) {
     if (penStartsRow(next, row)) renderRow(next, row, out);
@@ -59,8 +65,26 @@ std::string Presenter::render(const ScreenMemory& next) {
   placeCursor(next, out);
   if (fullRepaint) out += "\x1b[?25h";  // shown once; nothing hides it again
   valid_ = true;
-  if (out.empty() || !profile_.synchronizedOutput) return out;
+  // One row written in one small write, after at most a line fed, shows
+  // whole or not at all: only frames that can be seen half drawn are bracketed.
+  const bool untorn = !fullRepaint && out.size() <= kUntornFrameBytes && changedRow >= 0 &&
+                      (scrolled == 0 || (scrolled == 1 && changedRow == kScrollingRows));
+  if (out.empty() || !profile_.synchronizedOutput || untorn) return out;
   return kBeginFrame + out + kEndFrame;
+}
+
+// The one row whose cells `next` changes; 0 for none, -1 for several.
+int Presenter::onlyChangedRow(const ScreenMemory& next) const {
+  int changed = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      if (shown(row, col) == lookAt(next, row, col)) continue;
+      if (changed != 0) return -1;
+      changed = row;
+      break;
+    }
+  }
+  return changed;
 }
 
 // Scrolls rows 1-24 by the lines the console scrolled them: line feeds at the

@@ -2,7 +2,7 @@
 // Encodes the difference between what the terminal shows and the screen memory
 // as terminal output: one string a frame, cheapest cursor moves, SGR only for
 // what changed, lines the console scrolled moved by the terminal itself, each
-// frame inside synchronized output. Pure: no I/O.
+// frame that could be seen half drawn inside synchronized output. Pure: no I/O.
 
 #include <array>
 #include <cstdint>
@@ -41,6 +41,7 @@ class Presenter {
   using Look = CellLook;
 
   void scrollRows(const ScreenMemory& next, std::string& out);
+  int onlyChangedRow(const ScreenMemory& next) const;
   void beginFullRepaint(const ScreenMemory& next, std::string& out);
   void renderRow(const ScreenMemory& next, int row, std::string& out);
   bool penStartsRow(const ScreenMemory& next, int row) const;

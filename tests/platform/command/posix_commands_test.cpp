@@ -107,6 +107,8 @@ TEST(PosixCommands, TheCommandTextIsOneArgumentAfterMinusC) {
             (std::vector<std::string>{"-c", "echo 'a  b' \"$HOME\"; exit"}));
 }
 
+// sh and bash read theirs through a descriptor passed to them alone, with
+// nothing in TMPDIR; zsh's directory is there, the user's alone, while it runs.
 TEST(PosixCommands, InteractiveRunsGetTheExitAliasForThatChildOnly) {
   const struct {
     const char* shell;
@@ -137,31 +139,34 @@ TEST(PosixCommands, InteractiveRunsGetTheExitAliasForThatChildOnly) {
     ASSERT_TRUE(r.started);
 
     std::vector<std::string> args = lines(shell.recorded("args"));
-    const std::string rcPath = c.args.empty() ? "" : args.at(1);
+    const std::string rcPath = c.viaEnv ? shell.recorded("env") : c.args.empty() ? "" : args.at(1);
     for (std::string& a : args) {
       if (a == rcPath && !rcPath.empty()) a = "RC";
     }
     EXPECT_EQ(args, c.args);
     EXPECT_EQ(shell.recorded("env") != "unset", c.viaEnv);
     EXPECT_EQ(shell.recorded("zdotdir") != "unset", c.viaZdotdir);
+    const std::string passed = rcPath.starts_with("/dev/fd/") ? rcPath.substr(8) : "";
+    EXPECT_EQ(passed.empty(), !c.viaEnv && c.args.empty()) << rcPath;
     for (const std::string& fd : lines(shell.recorded("fds"))) {
+      if (fd == passed) continue;
       EXPECT_LE(std::stoi(fd), 3) << "descriptor " << fd << " reached the interpreter";
     }
     if (*c.rcFile != '\0') {
       EXPECT_NE(shell.recorded("rc").find("alias EXIT=exit\n"), std::string::npos);
-      // Everything made for the child is the user's alone.
-      int files = 0;
-      for (const std::string& entry : lines(shell.recorded("tmp"))) {
-        if (entry.starts_with("-")) {
-          ++files;
-          EXPECT_TRUE(entry.starts_with("-rw------- ")) << entry;
-        }
-        if (entry.starts_with("d")) {
-          EXPECT_TRUE(entry.starts_with("drwx------ ")) << entry;
-        }
-      }
-      EXPECT_GE(files, 1) << shell.recorded("tmp");
     }
+    // Everything made for the child is the user's alone.
+    int files = 0;
+    for (const std::string& entry : lines(shell.recorded("tmp"))) {
+      if (entry.starts_with("-")) {
+        ++files;
+        EXPECT_TRUE(entry.starts_with("-rw------- ")) << entry;
+      }
+      if (entry.starts_with("d")) {
+        EXPECT_TRUE(entry.starts_with("drwx------ ")) << entry;
+      }
+    }
+    EXPECT_EQ(files > 0, c.viaZdotdir) << shell.recorded("tmp");
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "start-up files left behind";
   }
 }

@@ -1,32 +1,28 @@
-// Where the interpreter's start-up files are made, and what a killed run left
-// of them removed by the next.
+// Where the interpreter's start-up files are made, and that none is left in
+// the temporary directory after the launch, however the program ends.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/command/shell_launch.h"
+#include "platform/command/shell_rc.h"
 #include "platform/posix_test_support.h"
 
 namespace korvat {
 namespace {
 
 using posix_test::exists;
+using posix_test::readFile;
 using posix_test::ScopedEnv;
 using posix_test::TempDir;
-using posix_test::writeFile;
-
-// The pid of a process that has ended and been reaped.
-pid_t pidOfAGoneProcess() {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return pid;
-}
 
 TEST(PosixShellLaunch, StartUpFilesGoToTmpWhereTmpdirIsUnsetOrMissing) {
   TempDir dir;
@@ -37,7 +33,7 @@ TEST(PosixShellLaunch, StartUpFilesGoToTmpWhereTmpdirIsUnsetOrMissing) {
     const ScopedEnv env("TMPDIR", tmpdir);
     RcFiles files;
     const std::string path = files.addFile("alias EXIT=exit\n");
-    EXPECT_EQ(path.rfind("/tmp/korvat-rc-" + std::to_string(getpid()) + "-", 0), 0U) << path;
+    EXPECT_EQ(path.rfind("/tmp/korvat-rc-", 0), 0U) << path;
     EXPECT_TRUE(exists(path));
   }
 }
@@ -58,42 +54,79 @@ TEST(PosixShellLaunch, StartUpFilesAreMadeInTmpdirAndRemovedWithTheLaunch) {
   EXPECT_FALSE(exists(zshDir));
 }
 
-TEST(PosixShellLaunch, TheFilesOfRunsThatAreGoneAreSweptAndNoOthers) {
+// The anonymous file: named by its descriptor, which closes on exec in the
+// program itself (the launch lets it through to the interpreter alone), one
+// a launch, gone with the launch, and nothing of it in TMPDIR meanwhile.
+TEST(PosixShellLaunch, TheAnonymousFileIsReadThroughItsDescriptorAndHasNoNameInTmpdir) {
   TempDir dir;
   const ScopedEnv env("TMPDIR", dir.path());
-  const std::string gone = "korvat-rc-" + std::to_string(pidOfAGoneProcess());
-  const std::string live = "korvat-rc-" + std::to_string(getppid());
-  writeFile(dir / (gone + "-aaaaaa"), "alias EXIT=exit\n", 0600);
-  ASSERT_EQ(mkdir((dir / (gone + "-bbbbbb")).c_str(), 0700), 0);
-  writeFile(dir / (gone + "-bbbbbb/.zshrc"), "alias EXIT=exit\n", 0600);
-  writeFile(dir / (gone + "-bbbbbb/.zshenv"), "ZDOTDIR=x\n", 0600);
-  writeFile(dir / (live + "-cccccc"), "alias EXIT=exit\n", 0600);
-  writeFile(dir / "korvat-rc-notapid", "theirs\n", 0600);
-  writeFile(dir / "other-file", "theirs\n", 0600);
-
-  sweepLeftOverRcFiles();
-  EXPECT_FALSE(exists(dir / (gone + "-aaaaaa")));
-  EXPECT_FALSE(exists(dir / (gone + "-bbbbbb")));
-  EXPECT_TRUE(exists(dir / (live + "-cccccc")));
-  EXPECT_TRUE(exists(dir / "korvat-rc-notapid"));
-  EXPECT_TRUE(exists(dir / "other-file"));
+  int fd = -1;
+  {
+    RcFiles files;
+    const std::string name = files.addAnonymousFile("alias EXIT=exit\n");
+    fd = files.passedFd();
+    ASSERT_GE(fd, 3);
+    EXPECT_EQ(name, "/dev/fd/" + std::to_string(fd));
+    EXPECT_EQ(readFile(name), descriptorClosingText(fd) + "alias EXIT=exit\n");
+    EXPECT_EQ(fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    EXPECT_EQ(files.addAnonymousFile("again\n"), "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "descriptor left open";
 }
 
-// Far more entries than one read of the directory takes: every one is seen.
-TEST(PosixShellLaunch, TheSweepGoesThroughAFullDirectory) {
-  TempDir dir;
-  const ScopedEnv env("TMPDIR", dir.path());
-  const std::string gone = "korvat-rc-" + std::to_string(pidOfAGoneProcess());
-  const std::string filler(40, 'x');
-  for (int i = 0; i < 300; ++i) {
-    writeFile(dir / (gone + "-" + std::to_string(i)), "alias EXIT=exit\n", 0600);
-    writeFile(dir / (filler + std::to_string(i)), "theirs\n", 0600);
+// sh and bash are told the anonymous file's name, which reads as their start-up
+// file for as long as the launch lasts.
+TEST(PosixShellLaunch, ShAndBashAreToldTheAnonymousFile) {
+  const struct {
+    const char* shell;
+    std::vector<std::string> args;  // "RC" stands for the file's name
+    bool viaEnv;
+  } cases[] = {
+      {"/bin/sh", {"/bin/sh"}, true},
+      {"/bin/busybox", {"/bin/busybox", "sh"}, true},
+      {"/bin/bash", {"/bin/bash", "--rcfile", "RC", "-i"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shell);
+    TempDir dir;
+    const ScopedEnv env("TMPDIR", dir.path());
+    const ShellLaunch launch = ShellLaunch::interactive(c.shell);
+    const std::string name = "/dev/fd/" + std::to_string(launch.rcFiles.passedFd());
+    std::vector<std::string> args = launch.args;
+    std::replace(args.begin(), args.end(), name, std::string("RC"));
+    EXPECT_EQ(args, c.args);
+    const bool inEnv = std::find(launch.environment.begin(), launch.environment.end(),
+                                 "ENV=" + name) != launch.environment.end();
+    EXPECT_EQ(inEnv, c.viaEnv);
+    EXPECT_NE(readFile(name).find("alias EXIT=exit\n"), std::string::npos) << readFile(name);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }
+}
 
-  sweepLeftOverRcFiles();
-  for (int i = 0; i < 300; ++i) {
-    EXPECT_FALSE(exists(dir / (gone + "-" + std::to_string(i)))) << i;
-    EXPECT_TRUE(exists(dir / (filler + std::to_string(i)))) << i;
+// A program killed outright, with the interpreter's files made: what sh and
+// bash read leaves nothing; only zsh's directory can stay, which zsh itself
+// removes as it starts.
+TEST(PosixShellLaunch, AProgramKilledOutrightLeavesNoStartUpFileOfShOrBash) {
+  const struct {
+    const char* shell;
+    bool leavesADirectory;
+  } cases[] = {
+      {"/bin/sh", false}, {"/usr/bin/dash", false}, {"/bin/bash", false}, {"/usr/bin/zsh", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shell);
+    TempDir dir;
+    const ScopedEnv env("TMPDIR", dir.path());
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const ShellLaunch launch = ShellLaunch::interactive(c.shell);
+      raise(SIGKILL);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(std::filesystem::is_empty(dir.path()), !c.leavesADirectory);
   }
 }
 

@@ -99,7 +99,7 @@ TEST(PosixShellRc, ZshFilesFollowTheUsersZdotdirEvenWhenTheirZshenvMovesIt) {
   writeFile(home / ".zshenv", "ZDOTDIR=" + shellQuote(home / "conf dir") + "\n");
   writeFile(home / "conf dir/.zshrc", ": > " + shellQuote(home / "read") + "\n");
   writeFile(own / ".zshenv", zshEnvText(home.path(), own.path()));
-  writeFile(own / ".zshrc", zshRcText());
+  writeFile(own / ".zshrc", zshRcText(own.path()));
   const std::string script = "ZDOTDIR=" + shellQuote(own.path()) + "; . \"$ZDOTDIR/.zshenv\"; " +
                              "[ \"$ZDOTDIR\" = " + shellQuote(own.path()) + " ] || exit 1; " +
                              ". \"$ZDOTDIR/.zshrc\"; " +
@@ -107,6 +107,43 @@ TEST(PosixShellRc, ZshFilesFollowTheUsersZdotdirEvenWhenTheirZshenvMovesIt) {
                              " ] || exit 2; " + "alias EXIT >/dev/null || exit 3; exit 0";
   EXPECT_EQ(exitStatusOf(script), 0);
   EXPECT_TRUE(exists(home / "read"));
+  EXPECT_FALSE(exists(own.path())) << "the files removed themselves";
+}
+
+// Read through /dev/fd, the file closes its descriptor first: the user's own
+// file already runs without it, and so does everything the shell starts.
+TEST(PosixShellRc, ThroughDevFdTheDescriptorIsClosedBeforeTheUsersFileRuns) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string start;  // the shell, given its start-up file as /dev/fd/5
+  } cases[] = {
+      {"dash", envRcText(std::string("USER_RC"), ""), "ENV=/dev/fd/5 dash -i"},
+      {"bash", bashRcText(), "HOME=HOME_DIR bash --rcfile /dev/fd/5 -i"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string userRc = "if [ -e /dev/fd/5 ]; then : > " + shellQuote(dir / "open") +
+                               "; else : > " + shellQuote(dir / "closed") + "; fi\n";
+    writeFile(dir / "user rc", userRc);
+    writeFile(dir / ".bashrc", userRc);
+    std::string text = descriptorClosingText(5) + c.text;
+    for (auto at = text.find("USER_RC"); at != std::string::npos; at = text.find("USER_RC")) {
+      text.replace(at, 7, dir / "user rc");  // inside its quotes: no quote in the path
+    }
+    writeFile(dir / "rc", text);
+    std::string start = c.start;
+    if (const auto at = start.find("HOME_DIR"); at != std::string::npos) {
+      start.replace(at, 8, shellQuote(dir.path()));
+    }
+    EXPECT_EQ(exitStatusOf("exec 5< " + shellQuote(dir / "rc") + "; printf 'EXIT 4\\n' | " + start +
+                           " 2>/dev/null"),
+              4);
+    EXPECT_TRUE(exists(dir / "closed"));
+    EXPECT_FALSE(exists(dir / "open"));
+  }
+  EXPECT_EQ(descriptorClosingText(12), "") << "past what every shell can name";
 }
 
 }  // namespace

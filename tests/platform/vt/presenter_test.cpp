@@ -23,19 +23,27 @@ namespace {
 const std::string kBegin = "\x1b[?2026h";
 const std::string kEnd = "\x1b[?2026l";
 
-// The frame without its synchronized-output wrapper; fails when it has none.
-std::string body(const std::string& frame) {
-  const bool wrapped = frame.size() >= kBegin.size() + kEnd.size() && frame.starts_with(kBegin) &&
-                       frame.ends_with(kEnd);
-  EXPECT_TRUE(wrapped) << "frame not wrapped in synchronized output";
-  if (!wrapped) return frame;
-  return frame.substr(kBegin.size(), frame.size() - kBegin.size() - kEnd.size());
-}
-
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
+}
+
+bool bracketed(const std::string& frame) {
+  return frame.size() >= kBegin.size() + kEnd.size() && frame.starts_with(kBegin) &&
+         frame.ends_with(kEnd);
+}
+
+// The frame without its synchronized-output wrapper, where it has one; a frame
+// without it is short and has no bracket anywhere.
+std::string body(const std::string& frame) {
+  if (!bracketed(frame)) {
+    EXPECT_EQ(frame.find("\x1b[?2026"), std::string::npos) << testing::spelt(frame);
+    EXPECT_LE(frame.size(), 256u) << "long frame without synchronized output";
+    return frame;
+  }
+  EXPECT_EQ(occurrences(frame, kBegin), 1u) << testing::spelt(frame);
+  return frame.substr(kBegin.size(), frame.size() - kBegin.size() - kEnd.size());
 }
 
 // Every SGR sequence in the frame, in order.
@@ -212,6 +220,92 @@ TEST(Presenter, FirstFrameDrawsEverythingInOneSynchronizedBlock) {
     EXPECT_EQ(occurrences(frame, "\x1b[?25h"), 1u);
     EXPECT_TRUE(wellFormed(terminal));
     EXPECT_TRUE(showsScreen(terminal, c.screen));
+  }
+}
+
+// Only a frame that could be seen half drawn goes inside synchronized output:
+// one short write to one row, after at most the line it fed in, cannot.
+TEST(Presenter, OnlyFramesThatCanBeSeenHalfDrawnAreBracketed) {
+  struct Case {
+    const char* name;
+    std::function<void(ScreenMemory&)> change;
+    bool bracketed;
+    std::string exactly = {};  // the whole frame, where it is pinned
+  };
+  const auto cursorAt = [](ScreenMemory& s, int row, int col) {
+    s.cursorRow = row;
+    s.cursorCol = col;
+  };
+  const auto nextPrompt = [cursorAt](ScreenMemory& s, int lines) {
+    scrollConsole(s, lines, 0x07);
+    putText(s, 24, 1, "ENTER UPPER DF NUMBER? ", 0x07);
+    cursorAt(s, 24, 24);
+  };
+  const std::vector<Case> cases = {
+      {.name = "a typed character",
+       .change =
+           [cursorAt](ScreenMemory& s) {
+             putText(s, 24, 27, "5", 0x07);
+             cursorAt(s, 24, 28);
+           },
+       .bracketed = false,
+       .exactly = "5"},
+      {.name = "a Backspace",
+       .change =
+           [cursorAt](ScreenMemory& s) {
+             putText(s, 24, 26, " ", 0x07);
+             cursorAt(s, 24, 26);
+           },
+       .bracketed = false,
+       .exactly = "\b \b"},
+      {.name = "the cursor alone",
+       .change = [cursorAt](ScreenMemory& s) { cursorAt(s, 10, 10); },
+       .bracketed = false},
+      {.name = "the next prompt on the line fed in",
+       .change = [nextPrompt](ScreenMemory& s) { nextPrompt(s, 1); },
+       .bracketed = false},
+      {.name = "two rows",
+       .change =
+           [](ScreenMemory& s) {
+             putText(s, 5, 1, "A", 0x07);
+             putText(s, 24, 30, "B", 0x07);
+           },
+       .bracketed = true},
+      {.name = "a prompt after two lines fed",
+       .change = [nextPrompt](ScreenMemory& s) { nextPrompt(s, 2); },
+       .bracketed = true},
+      {.name = "a line fed and a row above changed",
+       .change =
+           [nextPrompt](ScreenMemory& s) {
+             nextPrompt(s, 1);
+             putText(s, 3, 1, "X", 0x07);
+           },
+       .bracketed = true},
+      {.name = "one row too long for one read",
+       .change =
+           [](ScreenMemory& s) {
+             for (int col = 1; col <= kScreenCols; ++col)
+               putText(s, 12, col, "x", col % 2 == 0 ? 0x1F : 0x4E);
+           },
+       .bracketed = true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenMemory screen = consolePage(0x07);
+    cursorAt(screen, 24, 27);  // after the answer on row 24
+    Presenter presenter;
+    AnsiScreen terminal;
+    terminal.apply(presenter.render(screen));
+    c.change(screen);
+    const std::string frame = presenter.render(screen);
+    terminal.apply(frame);
+    EXPECT_EQ(bracketed(frame), c.bracketed) << testing::spelt(frame);
+    body(frame);
+    if (!c.exactly.empty()) {
+      EXPECT_EQ(testing::spelt(frame), testing::spelt(c.exactly));
+    }
+    EXPECT_TRUE(wellFormed(terminal));
+    EXPECT_TRUE(showsScreen(terminal, screen));
   }
 }
 
