@@ -109,7 +109,8 @@ std::string foreignControls(std::string_view output) {
     const auto decoded = utf8At(output, at);
     if (!decoded) return offender(output, at, "a byte that is not UTF-8");
     const char32_t cp = decoded->first;
-    const bool c0 = cp < 0x20 && cp != U'\r' && cp != U'\n';
+    // BS is the presenter's move one column left.
+    const bool c0 = cp < 0x20 && cp != U'\r' && cp != U'\n' && cp != U'\b';
     if (c0 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) {
       return offender(output, at, "a control character");
     }

@@ -7,7 +7,7 @@
 
 namespace korvat::e2e {
 
-// "" when the output is valid UTF-8 whose only controls are CR, LF and CSI
+// "" when the output is valid UTF-8 whose only controls are CR, LF, BS and CSI
 // sequences of the presenter's kinds: cursor moves and positions (A B C D G H),
 // erases (J K X), SGR (m) with numeric parameters, the scroll region of rows
 // 1-24 and its reset (r), the keyboard protocol's query, push and pop (u), and
