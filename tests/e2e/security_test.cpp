@@ -40,6 +40,9 @@ TEST(OutputControlCheck, PassesThePresentersSequencesOnly) {
       {"\x1b[2;3r", false},                      // another scroll region
       {"\x1b[?u\x1b[>1u\x1b[<u", true},          // the keyboard protocol
       {"\x1b[>8u", false},                       // other flags of it
+      {"\x1b(B\x1b)B\x1b[r\x1b[?6l\x1b[4l\x1b[?7h", true},  // the frames' modes
+      {"\x1b(0", false},                         // line drawing, in UTF-8
+      {"\x1b[4h", false},                        // insert mode on
       {std::string("\x9b") + "31m", false},      // C1 CSI, raw
       {std::string("\xc2\x9b") + "31m", false},  // C1 CSI as UTF-8
       {"\x1bP$qm\x1b\\", false},

@@ -207,6 +207,7 @@ bool PosixTerminal::catchUpResize() {
 void PosixTerminal::refreshView() {
   presenter_.invalidate();
   std::string out = switchModes();
+  out += kFrameModes;
   if (!fitsScreen(size_)) {
     noticeShown_ = true;
     writeOrHangUp(out + sizeNotice(size_, insideTmux_));
