@@ -1,6 +1,5 @@
 #include "platform/vt/terminal_profile.h"
 
-
 namespace korvat {
 namespace {
 

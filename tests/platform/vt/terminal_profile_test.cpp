@@ -54,10 +54,7 @@ TEST(TerminalProfile, TheEntryDecidesOverTheName) {
     TerminalProfile want;
   } cases[] = {
       {.name = "an xterm as it is", .term = "xterm-256color", .caps = kXterm, .want = {}},
-      {.name = "a screen whose entry has bce",
-       .term = "screen",
-       .caps = kXterm,
-       .want = {}},
+      {.name = "a screen whose entry has bce", .term = "screen", .caps = kXterm, .want = {}},
       {.name = "an xterm whose entry lacks bce",
        .term = "xterm",
        .caps = {.scrollRegion = true, .alternateScreen = true, .colours = 8},
