@@ -43,7 +43,7 @@ PosixTerminal::PosixTerminal(Clock& clock)
 // stop, never in between: the frames of one stretch go by one profile.
 void PosixTerminal::chooseProfile() {
   profile_ = profileFromEnvironment();
-  presenter_ = Presenter(profile_);
+  presenter_.reprofile(profile_);
   wanted_ = profile_.sevenBit ? wanted_.with(TerminalMode::kCharsetSwitching)
                               : wanted_.without(TerminalMode::kCharsetSwitching);
 }
