@@ -2,7 +2,7 @@
 // the same figures, medians of several runs, and KORVAT's ratio to each peer.
 //
 //   korvat_pty_bench [--korvat PATH [--korvat-shared PATH]] [--runs N] [--idle SECONDS]
-//                    [--no-peers] [--no-strace] [--no-callgrind] [--no-typing]
+//                    [--term NAME] [--no-peers] [--no-strace] [--no-callgrind] [--no-typing]
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,7 +30,7 @@ struct Settings {
   std::string korvat = KORVAT_BINARY;
   std::string korvatShared = KORVAT_SHARED_BINARY;  // the dynamic twin, for callgrind
   int runs = 5;
-  korvat::bench::RunSettings run{.rawReader = KORVAT_RAW_READER};
+  korvat::bench::RunSettings run{.rawReader = KORVAT_RAW_READER, .term = ""};
   bool peers = true;
   bool strace = true;
   bool callgrind = true;
@@ -54,7 +54,8 @@ std::optional<std::string> inPath(const std::string& name) {
 
 [[noreturn]] void usage() {
   std::cerr << "usage: korvat_pty_bench [--korvat PATH [--korvat-shared PATH]] [--runs N] "
-               "[--idle SECONDS] [--no-peers] [--no-strace] [--no-callgrind] [--no-typing]\n";
+               "[--idle SECONDS] [--term NAME] [--no-peers] [--no-strace] [--no-callgrind] "
+               "[--no-typing]\n";
   std::exit(2);
 }
 
@@ -73,6 +74,8 @@ Settings parse(int argc, char** argv) {
       s.runs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--idle" && hasValue) {
       s.run.idle = std::chrono::milliseconds(static_cast<long>(std::atof(argv[++i]) * 1000));
+    } else if (arg == "--term" && hasValue) {
+      s.run.term = argv[++i];
     } else if (arg == "--no-peers") {
       s.peers = false;
     } else if (arg == "--no-strace") {

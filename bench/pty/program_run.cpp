@@ -51,11 +51,13 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
   return n;
 }
 
-PtySession::Options optionsFor(const e2e::TempDir& dir, const std::vector<std::string>& argv) {
+PtySession::Options optionsFor(const e2e::TempDir& dir, const std::vector<std::string>& argv,
+                               const std::string& term = "") {
   PtySession::Options options;
   options.argv = argv;
   options.cwd = dir.path();
   options.env = {{"SHELL", "/bin/sh"}};
+  if (!term.empty()) options.env["TERM"] = term;
   return options;
 }
 
@@ -66,7 +68,7 @@ class Run {
         settings_(settings),
         samples_(samples),
         started_(Steady::now()),
-        session_(optionsFor(dir_, program.argv)) {}
+        session_(optionsFor(dir_, program.argv, settings.term)) {}
 
   void operator()() {
     if (program_.isKorvat) {

@@ -20,6 +20,7 @@ struct RunSettings {
   std::chrono::milliseconds idle{10000};
   int moves = 20;
   std::string rawReader;  // the raw pty reader a megabyte paste is set against; none: left out
+  std::string term;       // TERM for the program; empty: the harness's xterm-256color
 };
 
 // The bytes of an arrow key ('A' up, 'B' down) for a program whose output so far

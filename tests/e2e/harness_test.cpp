@@ -11,6 +11,7 @@
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 #include "support/termios_diff.h"
+#include "support/virtual_terminal.h"
 
 namespace korvat::e2e {
 namespace {
@@ -82,6 +83,41 @@ TEST(HarnessScreen, TracksTitleCursorMouseAndAlternateScreen) {
   EXPECT_TRUE(s.screen().cursorVisible());
   EXPECT_EQ(s.screen().mouseMode(), VTERM_PROP_MOUSE_NONE);
   EXPECT_EQ(s.screen().rowText(1), padded("main", 4));
+}
+
+// As xterm: line drawing designated into G0 draws its glyphs in UTF-8 too.
+TEST(HarnessScreen, DrawsLineDrawingDesignatedInUtf8) {
+  VirtualTerminal t(3, 10);
+  t.feed("\x1b(0lqkx\x1b(Blqk");
+  EXPECT_EQ(t.rowText(1), "\u250c\u2500\u2510\u2502lqk   ");
+}
+
+// The two models of other terminals: rows that scroll in without the pen's
+// background, and a single screen.
+TEST(HarnessScreen, ModelsTerminalsWithoutBackColourEraseOrAnAlternateScreen) {
+  const struct {
+    const char* name;
+    bool scrollInDefaultColours;
+    bool alternateScreen;
+    int scrolledInBackground;
+    bool altScreen;
+    const char* row1;
+  } cases[] = {
+      {"xterm-like", false, true, 4, true, "          "},
+      {"kitty-like", true, true, ScreenCell::kDefaultColour, true, "          "},
+      {"screen-like", false, false, 4, false, "b         "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualTerminal t(3, 10, c.alternateScreen);
+    if (c.scrollInDefaultColours) t.scrollInDefaultColours();
+    t.feed("a\r\nb\x1b[?1049h\x1b[44m\x1b[3H\n");
+    EXPECT_EQ(t.cell(3, 2).bg, c.scrolledInBackground);
+    t.feed("x");
+    EXPECT_EQ(t.cell(3, 1).bg, 4) << "the pen is the program's again after the line feed";
+    EXPECT_EQ(t.altScreen(), c.altScreen);
+    EXPECT_EQ(t.rowText(1), c.row1);
+  }
 }
 
 TEST(HarnessProcess, SendsTypedTextAndReportsTheExitStatus) {

@@ -38,6 +38,7 @@ dpkg-deb -x "$deb" "$unpacked"
 expected='./usr/bin/korvat
 ./usr/share/doc/korvat/changelog.Debian.gz
 ./usr/share/doc/korvat/copyright
+./usr/share/lintian/overrides/korvat
 ./usr/share/man/man1/korvat.1.gz'
 actual=$(files_below "$unpacked")
 [ "$actual" = "$expected" ] || fail "packaged files differ from the expected set:

@@ -27,6 +27,7 @@
 #include "platform/posix/posix_session.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/program_end.h"
+#include "platform/vt/terminal_modes.h"
 
 namespace korvat {
 namespace {
@@ -391,6 +392,42 @@ TEST(PosixTerminal, ACommandGetsTheNormalTerminalAndTheScreenIsDrawnAgain) {
   child.send("x");
   child.readToEnd();
   expectExit(child.wait(), 0);
+}
+
+std::size_t occurrences(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Each giving-back clears the screen in plain colours just before the
+// alternate screen is left; each taking (start, after the command, after a
+// resize) puts the frames' modes in force before the screen is drawn.
+TEST(PosixTerminal, GivesBackClearedAndTakesBackWithTheFramesModes) {
+  PtyChild child([](Machine& m) {
+    showReady(m);
+    m.runCommand("true");
+    nextKey(m);
+    throw ProgramEnd{0, "bye"};
+  });
+  ASSERT_TRUE(child.readUntil(kReady)) << child.output();
+  ASSERT_TRUE(child.readUntil(kReady)) << "no repaint after the command";
+  child.resize(81, 25);
+  ASSERT_TRUE(child.readUntil(kReady)) << "no repaint after the resize";
+  child.send("x");
+  child.readToEnd();
+  expectExit(child.wait(), 0);
+  const std::string& out = child.output();
+  const std::string clearedLeave = std::string("\x1b[0m\x1b[H\x1b[2J") + std::string(kCursorShown) +
+                                   std::string(kLeaveAlternate);
+  EXPECT_EQ(occurrences(out, kLeaveAlternate), 2u);
+  EXPECT_EQ(occurrences(out, clearedLeave), 2u) << ::testing::PrintToString(out);
+  EXPECT_EQ(occurrences(out, kFrameModes), 3u) << ::testing::PrintToString(out);
+  for (std::size_t at = find(out, kFrameModes); at != std::string::npos;
+       at = find(out, kFrameModes, at + 1)) {
+    EXPECT_NE(find(out, kReady, at), std::string::npos) << "modes set after the last frame";
+  }
+  EXPECT_NE(find(out, "bye\r", find(out, clearedLeave)), std::string::npos);
 }
 
 // The command is told too, and may finish in its own way before the program ends.

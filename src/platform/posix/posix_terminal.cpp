@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/posix/locale_codeset.h"
+#include "platform/posix/terminfo_entry.h"
 #include "platform/posix/tty_foreground.h"
 #include "platform/posix/tty_modes.h"
 #include "platform/program_end.h"
@@ -34,11 +35,17 @@ std::string_view termName() {
 }  // namespace
 
 PosixTerminal::PosixTerminal(Clock& clock)
-    : clock_(clock),
-      profile_(profileFromEnvironment()),
-      presenter_(profile_),
-      insideTmux_(std::getenv("TMUX") != nullptr) {
-  if (profile_.sevenBit) wanted_ = wanted_.with(TerminalMode::kCharsetSwitching);
+    : clock_(clock), insideTmux_(std::getenv("TMUX") != nullptr) {
+  chooseProfile();
+}
+
+// At the start and whenever the terminal is taken back from a command or a
+// stop, never in between: the frames of one stretch go by one profile.
+void PosixTerminal::chooseProfile() {
+  profile_ = profileFromEnvironment();
+  presenter_.reprofile(profile_);
+  wanted_ = profile_.sevenBit ? wanted_.with(TerminalMode::kCharsetSwitching)
+                              : wanted_.without(TerminalMode::kCharsetSwitching);
 }
 
 PosixTerminal::~PosixTerminal() {
@@ -58,6 +65,7 @@ std::optional<std::string> PosixTerminal::unusableReason() {
 TerminalProfile PosixTerminal::profileFromEnvironment() {
   TerminalFacts facts;
   facts.term = termName();
+  facts.terminfo = readTerminfo(std::string(facts.term));
   facts.utf8 = namesUtf8(characterLocale());
   const char* noColour = std::getenv("NO_COLOR");
   facts.noColour = noColour != nullptr && *noColour != '\0';
@@ -199,6 +207,7 @@ bool PosixTerminal::catchUpResize() {
 void PosixTerminal::refreshView() {
   presenter_.invalidate();
   std::string out = switchModes();
+  out += kFrameModes;
   if (!fitsScreen(size_)) {
     noticeShown_ = true;
     writeOrHangUp(out + sizeNotice(size_, insideTmux_));
@@ -265,6 +274,7 @@ void PosixTerminal::resume() {
   takeKeysBack();
   if (holdShown_) writeOrHangUp("\r\n");  // the key struck at the prompt ends its line
   holdShown_ = false;
+  chooseProfile();
   try {
     enterAlternateScreen();
   } catch (const std::system_error&) {

@@ -36,7 +36,8 @@ class PosixTerminal : public Terminal {
   // Why the program cannot run here, found before anything is changed; none
   // when it can.
   static std::optional<std::string> unusableReason();
-  // What this terminal can do, from TERM, the locale and NO_COLOR.
+  // What this terminal can do, from TERM and its terminfo entry, the locale
+  // and NO_COLOR.
   static TerminalProfile profileFromEnvironment();
 
   // Takes the terminal: signal handling, raw mode, the alternate screen.
@@ -61,6 +62,7 @@ class PosixTerminal : public Terminal {
   void setMouse(bool on) override;
 
  private:
+  void chooseProfile();
   void openTty();
   void enterRawMode();
   void enterAlternateScreen();

@@ -29,8 +29,10 @@ bool mayHoldOwnKeys(std::string_view bytes) {
 }
 
 // Static, not on the stack, where a read of one key would dirty a page below
-// everything else; each read's bytes are decoded before the next read.
-char gInputBuffer[4096];
+// everything else; each read's bytes are decoded before the next read. A page
+// of its own: a read of a few keys dirties that page only, not also the one
+// its neighbours share with the C library's.
+alignas(4096) char gInputBuffer[4096];
 
 }  // namespace
 

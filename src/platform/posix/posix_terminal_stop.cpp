@@ -41,7 +41,10 @@ void PosixTerminal::stopHere() {
   seenStops_ = signalNotes().stops;
   try {
     if (hadRaw) enterRawMode();
-    if (hadScreen) enterAlternateScreen();
+    if (hadScreen) {
+      chooseProfile();
+      enterAlternateScreen();
+    }
   } catch (const std::system_error&) {
     hangUp();
   }

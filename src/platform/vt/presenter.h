@@ -27,6 +27,14 @@ class Presenter {
   // it shows now. Empty when nothing changed. Updates what it shows.
   std::string render(const ScreenMemory& next);
 
+  // What the terminal can do has been asked again (after a command or a
+  // stop): the next render() draws everything by the new profile.
+  void reprofile(TerminalProfile profile) {
+    profile_ = profile;
+    pen_ = SgrPen(!profile.noColour);
+    invalidate();
+  }
+
   // The terminal's contents are unknown (start, resize, after a command): the
   // next render() draws everything. The scroll region may have been lost too.
   void invalidate() {

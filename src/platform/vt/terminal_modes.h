@@ -29,7 +29,12 @@ struct TerminalModeBytes {
 
 // Set in this order, reset in the reverse one.
 inline constexpr std::array kTerminalModes{
-    TerminalModeBytes{TerminalMode::kAlternateScreen, "\x1b[?1049h", "\x1b[?25h\x1b[?1049l"},
+    // Left with the colours reset and the screen cleared: where the terminal has
+    // no alternate screen (GNU screen without altscreen, the Linux console) the
+    // user gets a clean one back, the cursor at its top; where it has, that
+    // screen is gone the moment it is left.
+    TerminalModeBytes{TerminalMode::kAlternateScreen, "\x1b[?1049h",
+                      "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l"},
     TerminalModeBytes{TerminalMode::kMouse, "\x1b[?1000h\x1b[?1006h", "\x1b[?1000l\x1b[?1006l"},
     // Seven-bit output switches G0 between ASCII and VT100 line drawing; it
     // starts from ASCII and leaves ASCII behind.
@@ -37,6 +42,14 @@ inline constexpr std::array kTerminalModes{
     // Pushed on the alternate screen's own stack, so popped before it is left.
     TerminalModeBytes{TerminalMode::kKeyboardProtocol, "\x1b[>1u", "\x1b[<u"},
 };
+
+// What every frame takes for granted, put in force whenever the terminal is
+// taken (at the start, after a command, a stop or a resize), since a command
+// may have left any of it otherwise: G0 and G1 ASCII (so neither line drawing
+// designated nor a shift out garbles text), no scroll region, origin mode and
+// insert mode off, autowrap on. The colours are the repaint's: it starts from
+// a full SGR.
+inline constexpr std::string_view kFrameModes = "\x1b(B\x1b)B\x1b[r\x1b[?6l\x1b[4l\x1b[?7h";
 
 // Asks whether the terminal knows the keyboard protocol: those that do answer
 // ESC [ ? flags u, the others ignore it.

@@ -1,18 +1,30 @@
 #include "platform/vt/terminal_profile.h"
 
-#include <array>
-
 namespace korvat {
 namespace {
 
 // The built-in rules, for a TERM this machine has no entry for.
 void applyNameRules(std::string_view term, TerminalProfile& profile) {
-  // GNU screen erases to its default colours, not the current background.
-  if (isOfFamily(term, "screen")) profile.backColourErase = false;
+  // GNU screen and tmux erase to their default colours, and kitty fills rows
+  // that scroll in with them: none erases in the current background.
+  for (const std::string_view name : {"screen", "tmux", "xterm-kitty"}) {
+    if (isOfFamily(term, name)) profile.backColourErase = false;
+  }
   // ANSI.SYS and its kin, the Sun console and the VT52 have no scroll region.
   for (const std::string_view name : {"ansi", "pcansi", "sun", "vt52", "cons25"}) {
     if (isOfFamily(term, name)) profile.scrollRegion = false;
   }
+  // The Linux console has a single screen.
+  if (isOfFamily(term, "linux")) profile.alternateScreen = false;
+}
+
+// What the entry says, and nothing it does not: no bce, no erasing in colour.
+void applyEntry(const TerminfoCapabilities& caps, TerminalProfile& profile) {
+  profile.backColourErase = caps.backColourErase;
+  profile.scrollRegion = caps.scrollRegion;
+  profile.alternateScreen = caps.alternateScreen;
+  // A terminal of fewer than the eight colours gets the rendition without them.
+  if (caps.colours < 8) profile.noColour = true;
 }
 
 }  // namespace
@@ -30,9 +42,13 @@ TerminalProfile profileFor(const TerminalFacts& facts) {
     profile.synchronizedOutput = false;
     profile.asciiOnly = true;
   }
-  applyNameRules(facts.term, profile);
   profile.sevenBit = !facts.utf8;
   profile.noColour = facts.noColour;
+  if (facts.terminfo) {
+    applyEntry(*facts.terminfo, profile);
+  } else {
+    applyNameRules(facts.term, profile);
+  }
   return profile;
 }
 

@@ -12,7 +12,8 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 constexpr std::string_view kPlainFinals = "ABCDGHJKXm";
-constexpr std::array<std::string_view, 5> kPrivateModes = {"25", "1000", "1006", "1049", "2026"};
+constexpr std::array<std::string_view, 7> kPrivateModes = {"6",    "7",    "25",  "1000",
+                                                           "1006", "1049", "2026"};
 // Longer than anything the presenter writes; an unterminated sequence stops here.
 constexpr std::size_t kLongestParameters = 16;
 
@@ -39,6 +40,7 @@ std::string offender(std::string_view output, std::size_t at, const std::string&
 
 bool knownCsi(std::string_view params, char final) {
   if (final == 'h' || final == 'l') {
+    if (params == "4") return final == 'l';  // insert mode, only ever turned off
     if (params.empty() || params.front() != '?') return false;
     params.remove_prefix(1);
     return std::ranges::find(kPrivateModes, params) != kPrivateModes.end();
@@ -49,6 +51,12 @@ bool knownCsi(std::string_view params, char final) {
   if (final == 'u') return params == "?" || params == ">1" || params == "<";
   if (kPlainFinals.find(final) == std::string_view::npos) return false;
   return std::ranges::all_of(params, [](char c) { return isDigit(c) || c == ';'; });
+}
+
+// ESC ( B or ESC ) B: G0 or G1 made ASCII, as every frame takes them.
+bool designatesAscii(std::string_view output, std::size_t at) {
+  return at + 2 < output.size() && (output[at + 1] == '(' || output[at + 1] == ')') &&
+         output[at + 2] == 'B';
 }
 
 // The length of the CSI at `at`, or none when it is not one of the presenter's.
@@ -100,6 +108,10 @@ std::optional<std::pair<char32_t, std::size_t>> utf8At(std::string_view s, std::
 std::string foreignControls(std::string_view output) {
   std::size_t at = 0;
   while (at < output.size()) {
+    if (output[at] == kEsc && designatesAscii(output, at)) {
+      at += 3;
+      continue;
+    }
     if (output[at] == kEsc) {
       const std::optional<std::size_t> length = csiLength(output, at);
       if (!length) return offender(output, at, "an escape sequence not of the presenter's");

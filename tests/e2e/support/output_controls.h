@@ -10,9 +10,10 @@ namespace korvat::e2e {
 // "" when the output is valid UTF-8 whose only controls are CR, LF, BS and CSI
 // sequences of the presenter's kinds: cursor moves and positions (A B C D G H),
 // erases (J K X), SGR (m) with numeric parameters, the scroll region of rows
-// 1-24 and its reset (r), the keyboard protocol's query, push and pop (u), and
-// setting or resetting the private modes it uses (?25, ?1000, ?1006, ?1049,
-// ?2026). Otherwise the first offender, its offset and the bytes around it.
+// 1-24 and its reset (r), the keyboard protocol's query, push and pop (u),
+// setting or resetting the private modes it uses (?6, ?7, ?25, ?1000, ?1006,
+// ?1049, ?2026), insert mode off (4 l) and G0 or G1 made ASCII (ESC ( B,
+// ESC ) B). Otherwise the first offender, its offset and the bytes around it.
 std::string foreignControls(std::string_view output);
 
 }  // namespace korvat::e2e

@@ -80,8 +80,10 @@ winsize sizeOf(int rows, int cols) {
 }  // namespace
 
 PtySession::PtySession(Options options)
-    : options_(std::move(options)), screen_(options_.rows, options_.cols) {
+    : options_(std::move(options)),
+      screen_(options_.rows, options_.cols, options_.alternateScreen) {
   if (options_.keyboardProtocol) screen_.knowKeyboardProtocol();
+  if (options_.scrollInDefaultColours) screen_.scrollInDefaultColours();
   start();
 }
 

@@ -35,6 +35,10 @@ struct SessionOptions {
   bool stdinNotTty = false;
   // The terminal knows the progressive keyboard protocol (answers its query).
   bool keyboardProtocol = false;
+  // Rows that scroll in take the default colours, not the current background.
+  bool scrollInDefaultColours = false;
+  // The terminal has no alternate screen.
+  bool alternateScreen = true;
 };
 
 }  // namespace korvat::e2e

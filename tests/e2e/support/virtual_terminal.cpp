@@ -60,7 +60,8 @@ std::ostream& operator<<(std::ostream& out, const ScreenCell& cell) {
   return out;
 }
 
-VirtualTerminal::VirtualTerminal(int rows, int cols) : vt_(vterm_new(rows, cols)) {
+VirtualTerminal::VirtualTerminal(int rows, int cols, bool alternateScreen)
+    : vt_(vterm_new(rows, cols)) {
   if (vt_ == nullptr) {
     throw std::runtime_error("vterm_new failed");
   }
@@ -74,7 +75,7 @@ VirtualTerminal::VirtualTerminal(int rows, int cols) : vt_(vterm_new(rows, cols)
   vterm_output_set_callback(vt_, &VirtualTerminal::onOutput, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &callbacks, this);
-  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_enable_altscreen(screen_, alternateScreen ? 1 : 0);
   static const VTermParserCallbacks fallbacks = [] {
     VTermParserCallbacks table{};
     table.csi = &VirtualTerminal::onUnknownCsi;
@@ -93,13 +94,37 @@ void VirtualTerminal::feed(std::string_view bytes) {
        pop != std::string_view::npos && knowsKeyboardProtocol_; pop = bytes.find("\x1b[<")) {
     const std::size_t end = bytes.find_first_not_of("0123456789", pop + 3);
     if (end == std::string_view::npos || bytes[end] != 'u') break;
-    vterm_input_write(vt_, bytes.data(), pop);
+    write(bytes.substr(0, pop));
     const std::string_view count = bytes.substr(pop + 3, end - pop - 3);
     keyboardProtocol('<', count.empty() ? -1 : std::stol(std::string(count)));
     bytes.remove_prefix(end + 1);
   }
-  vterm_input_write(vt_, bytes.data(), bytes.size());
+  write(bytes);
   vterm_screen_flush_damage(screen_);
+}
+
+// libvterm fills a scrolled-in row with the pen's background; without
+// back-colour erase each line feed goes in with the default background, the
+// pen's own put back after it.
+void VirtualTerminal::write(std::string_view bytes) {
+  while (scrollsInDefaultColours_) {
+    const std::size_t feed = bytes.find('\n');
+    if (feed == std::string_view::npos) break;
+    vterm_input_write(vt_, bytes.data(), feed);
+    const std::string restore = backgroundSgr();
+    const std::string plainFeed = "\x1b[49m\n" + restore;
+    vterm_input_write(vt_, plainFeed.data(), plainFeed.size());
+    bytes.remove_prefix(feed + 1);
+  }
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+std::string VirtualTerminal::backgroundSgr() const {
+  VTermValue value{};
+  vterm_state_get_penattr(vterm_obtain_state(vt_), VTERM_ATTR_BACKGROUND, &value);
+  const int index = colourIndex(value.color, false);
+  if (index < 0) return "\x1b[49m";
+  return "\x1b[48;5;" + std::to_string(index) + "m";
 }
 
 std::string VirtualTerminal::takeReplies() { return std::exchange(replies_, {}); }

@@ -40,7 +40,9 @@ std::ostream& operator<<(std::ostream& out, const ScreenCell& cell);
 // test sees the screen a user would see.
 class VirtualTerminal {
  public:
-  VirtualTerminal(int rows, int cols);
+  // Without an alternate screen, a terminal with a single one (GNU screen
+  // without altscreen, the Linux console): switching to it does nothing.
+  VirtualTerminal(int rows, int cols, bool alternateScreen = true);
   ~VirtualTerminal();
   VirtualTerminal(const VirtualTerminal&) = delete;
   VirtualTerminal& operator=(const VirtualTerminal&) = delete;
@@ -54,6 +56,10 @@ class VirtualTerminal {
   // Makes the terminal one that knows the progressive keyboard protocol: it
   // answers its query and keeps the flags pushed, a stack for each screen.
   void knowKeyboardProtocol() { knowsKeyboardProtocol_ = true; }
+  // Makes the terminal one without back-colour erase where rows scroll in (as
+  // kitty): a line feed that scrolls fills the new row with the default colours.
+  void scrollInDefaultColours() { scrollsInDefaultColours_ = true; }
+
   // The keyboard protocol's flags on the screen shown now.
   int keyboardFlags() const;
   // How often the program pushed flags and popped them.
@@ -89,6 +95,8 @@ class VirtualTerminal {
   static int onUnknownCsi(const char* leader, const long args[], int argCount,
                           const char* intermediates, char command, void* self);
   bool keyboardProtocol(char leader, long flags);
+  void write(std::string_view bytes);
+  std::string backgroundSgr() const;
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -100,6 +108,7 @@ class VirtualTerminal {
   int mouseMode_ = VTERM_PROP_MOUSE_NONE;
   int bellCount_ = 0;
   bool knowsKeyboardProtocol_ = false;
+  bool scrollsInDefaultColours_ = false;
   std::vector<int> keyboardStacks_[2];  // the main screen's, the alternate screen's
   int keyboardPushes_ = 0;
   int keyboardPops_ = 0;

@@ -1,5 +1,5 @@
-// What each terminal is taken to be able to do, from TERM, the locale and
-// NO_COLOR, without a terminal.
+// What each terminal is taken to be able to do, from TERM, its terminfo entry,
+// the locale and NO_COLOR, without a terminal.
 #include "platform/vt/terminal_profile.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +10,26 @@ namespace {
 TEST(TerminalProfile, NameRulesForTerminalsWithoutAnEntry) {
   const struct {
     const char* term;
-    bool synchronizedOutput;
-    bool asciiOnly;
-    bool scrollRegion;
-    bool backColourErase;
+    bool synchronizedOutput = true;
+    bool asciiOnly = false;
+    bool scrollRegion = true;
+    bool backColourErase = true;
+    bool alternateScreen = true;
   } cases[] = {
-      {"xterm-256color", true, false, true, true},
-      {"tmux-256color", true, false, true, true},
-      {"linux", false, true, true, true},
-      {"ansi", true, false, false, true},
-      {"ansi.sys", true, false, false, true},
-      {"vt52", true, false, false, true},
-      {"vt520", true, false, true, true},
-      {"sun-color", true, false, false, true},
-      {"screen", true, false, true, false},
-      {"screen.xterm-256color", true, false, true, false},
-      {"screenx", true, false, true, true},
+      {.term = "xterm-256color"},
+      {.term = "vt520"},
+      {.term = "screenx"},
+      {.term = "tmuxx"},
+      {.term = "linux", .synchronizedOutput = false, .asciiOnly = true, .alternateScreen = false},
+      {.term = "ansi", .scrollRegion = false},
+      {.term = "ansi.sys", .scrollRegion = false},
+      {.term = "vt52", .scrollRegion = false},
+      {.term = "sun-color", .scrollRegion = false},
+      {.term = "screen", .backColourErase = false},
+      {.term = "screen.xterm-256color", .backColourErase = false},
+      {.term = "tmux", .backColourErase = false},
+      {.term = "tmux-256color", .backColourErase = false},
+      {.term = "xterm-kitty", .backColourErase = false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term);
@@ -34,6 +38,43 @@ TEST(TerminalProfile, NameRulesForTerminalsWithoutAnEntry) {
     EXPECT_EQ(profile.asciiOnly, c.asciiOnly);
     EXPECT_EQ(profile.scrollRegion, c.scrollRegion);
     EXPECT_EQ(profile.backColourErase, c.backColourErase);
+    EXPECT_EQ(profile.alternateScreen, c.alternateScreen);
+    EXPECT_FALSE(profile.noColour);
+  }
+}
+
+// Where there is an entry it decides, whatever the name suggests.
+TEST(TerminalProfile, TheEntryDecidesOverTheName) {
+  constexpr TerminfoCapabilities kXterm{
+      .backColourErase = true, .scrollRegion = true, .alternateScreen = true, .colours = 256};
+  const struct {
+    const char* name;
+    const char* term;
+    TerminfoCapabilities caps;
+    TerminalProfile want;
+  } cases[] = {
+      {.name = "an xterm as it is", .term = "xterm-256color", .caps = kXterm, .want = {}},
+      {.name = "a screen whose entry has bce", .term = "screen", .caps = kXterm, .want = {}},
+      {.name = "an xterm whose entry lacks bce",
+       .term = "xterm",
+       .caps = {.scrollRegion = true, .alternateScreen = true, .colours = 8},
+       .want = {.backColourErase = false}},
+      {.name = "the Linux console: bce but no alternate screen",
+       .term = "linux",
+       .caps = {.backColourErase = true, .scrollRegion = true, .colours = 8},
+       .want = {.synchronizedOutput = false, .asciiOnly = true, .alternateScreen = false}},
+      {.name = "no scroll region",
+       .term = "xterm",
+       .caps = {.backColourErase = true, .alternateScreen = true, .colours = 8},
+       .want = {.scrollRegion = false}},
+      {.name = "a vt100: no colours",
+       .term = "vt100",
+       .caps = {.scrollRegion = true, .colours = -1},
+       .want = {.backColourErase = false, .alternateScreen = false, .noColour = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(profileFor({.term = c.term, .terminfo = c.caps}), c.want);
   }
 }
 
