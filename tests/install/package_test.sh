@@ -67,9 +67,10 @@ grep -qx "Copyright: $holder" "$copyright" ||
   fail "the copyright file does not name '$holder' as LICENSE does"
 sed -n '/^Files: \*$/,/^$/p' "$copyright" | grep -qx 'License: Expat' ||
   fail "the copyright file does not put every file under Expat (MIT)"
-# The text after the last "License: Expat", the stand-alone paragraph.
-awk '/^License: Expat$/ { text = ""; next } { text = text $0 "\n" } END { printf "%s", text }' \
-  "$copyright" | sed -e 's/^ //' -e 's/^\.$//' >"$scratch/terms"
+# The text after the last "License: Expat", the stand-alone paragraph, to the
+# blank line that ends it (the paragraphs of embedded libraries follow).
+awk '/^License: Expat$/ { text = ""; on = 1; next } /^$/ { on = 0 } on { text = text $0 "\n" }
+  END { printf "%s", text }' "$copyright" | sed -e 's/^ //' -e 's/^\.$//' >"$scratch/terms"
 sed -n '/^Permission is hereby granted/,$p' "$licence" | cmp -s - "$scratch/terms" ||
   fail "the copyright file's licence text is not LICENSE's"
 
