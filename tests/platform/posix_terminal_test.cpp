@@ -418,8 +418,8 @@ TEST(PosixTerminal, GivesBackClearedAndTakesBackWithTheFramesModes) {
   child.readToEnd();
   expectExit(child.wait(), 0);
   const std::string& out = child.output();
-  const std::string clearedLeave = std::string("\x1b[0m\x1b[H\x1b[2J") + std::string(kCursorShown) +
-                                   std::string(kLeaveAlternate);
+  const std::string clearedLeave = std::string("\x1b[0m\x1b[r\x1b[H\x1b[2J") +
+                                   std::string(kCursorShown) + std::string(kLeaveAlternate);
   EXPECT_EQ(occurrences(out, kLeaveAlternate), 2u);
   EXPECT_EQ(occurrences(out, clearedLeave), 2u) << ::testing::PrintToString(out);
   EXPECT_EQ(occurrences(out, kFrameModes), 3u) << ::testing::PrintToString(out);

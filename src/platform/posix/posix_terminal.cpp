@@ -145,7 +145,7 @@ void PosixTerminal::enterAlternateScreen() {
 
 void PosixTerminal::leaveAlternateScreen() {
   armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyNormal);
-  std::string out(kInterruptedFrameReset);
+  std::string out(frameCut_ ? kInterruptedFrameReset : kFrameReset);
   out += modeChange(on_, ModeSet{});
   if (!hungUp_) writeWhileGivingBack(out);
   on_ = ModeSet{};

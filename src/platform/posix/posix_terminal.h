@@ -120,7 +120,8 @@ class PosixTerminal : public Terminal {
   ModeSet on_;                                         // what the terminal has now
   bool keyboardQueried_ = false;
   bool hungUp_ = false;
-  bool stalled_ = false;  // the terminal took nothing for a while as it was given back
+  bool frameCut_ = false;  // a write to the terminal did not end whole
+  bool stalled_ = false;   // the terminal took nothing for a while as it was given back
   unsigned seenInterrupts_ = 0;
   unsigned seenResizes_ = 0;
   unsigned seenStops_ = 0;

@@ -31,8 +31,12 @@ bool PosixTerminal::writeAll(std::string_view bytes) const {
   return korvat::writeAll(outFd_, bytes, wait) == 0;
 }
 
+// Until the write is whole, the terminal may be inside a frame: an end signal
+// can cut it short.
 void PosixTerminal::writeOrHangUp(std::string_view bytes) {
+  frameCut_ = true;
   if (hungUp_ || !writeAll(bytes)) hangUp();
+  frameCut_ = false;
 }
 
 // What the terminal has not taken by now it never will in time: it is

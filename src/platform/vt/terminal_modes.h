@@ -29,12 +29,13 @@ struct TerminalModeBytes {
 
 // Set in this order, reset in the reverse one.
 inline constexpr std::array kTerminalModes{
-    // Left with the colours reset and the screen cleared: where the terminal has
-    // no alternate screen (GNU screen without altscreen, the Linux console) the
-    // user gets a clean one back, the cursor at its top; where it has, that
-    // screen is gone the moment it is left.
+    // Left with the screen cleared (in the colours the frame reset before it
+    // put back): where the terminal has no alternate screen (GNU screen
+    // without altscreen, the Linux console) the user gets a clean one back,
+    // the cursor at its top; where it has, that screen is gone the moment it
+    // is left.
     TerminalModeBytes{TerminalMode::kAlternateScreen, "\x1b[?1049h",
-                      "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l"},
+                      "\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l"},
     TerminalModeBytes{TerminalMode::kMouse, "\x1b[?1000h\x1b[?1006h", "\x1b[?1000l\x1b[?1006l"},
     // Seven-bit output switches G0 between ASCII and VT100 line drawing; it
     // starts from ASCII and leaves ASCII behind.
@@ -55,9 +56,10 @@ inline constexpr std::string_view kFrameModes = "\x1b(B\x1b)B\x1b[r\x1b[?6l\x1b[
 // ESC [ ? flags u, the others ignore it.
 inline constexpr std::string_view kKeyboardProtocolQuery = "\x1b[?u";
 
-// Ends a frame that was cut short, and what the presenter keeps between
-// frames: its colours and the scroll region of the console's rows. Before any
-// mode's reset.
+// What the presenter keeps between frames: its colours and the scroll region
+// of the console's rows. Before any mode's reset; kInterruptedFrameReset also
+// ends a frame that was cut short.
+inline constexpr std::string_view kFrameReset = "\x1b[0m\x1b[r";
 inline constexpr std::string_view kInterruptedFrameReset = "\x1b[?2026l\x1b[0m\x1b[r";
 
 // Which modes are on, as one value.
