@@ -1,5 +1,6 @@
 #include "app/typed_rounding.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -41,6 +42,14 @@ double typedHalfUnit(std::string_view line) {
     i = end;
   }
   return 0.5 * std::pow(10.0, static_cast<double>(exponentAt(line, i) - decimals));
+}
+
+double storedHalfUnit(float value) {
+  if (!std::isfinite(value) || value == std::floor(value)) return 0;
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (end.ec != std::errc()) return 0;
+  return typedHalfUnit(std::string_view(buffer, static_cast<std::size_t>(end.ptr - buffer)));
 }
 
 }  // namespace korvat
