@@ -4,6 +4,7 @@
 // what these do not: very large DFs, and quantiles the start cannot reach.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "app/t_check_boost.h"
@@ -157,8 +158,8 @@ double refineT(const TShape& s, double logArea, double t) {
   for (int i = 0; i < 8; ++i) {
     const double logTail = logUpperTail(s, t);
     const double slope = t * std::exp(logDensity(s, t) - logTail);  // -d ln P / d ln t
-    const double t2 = t * t;
-    const double bend = slope * (1 - (s.df + 1) * t2 / (s.df + t2) + slope);  // -d² ln P / d ln t²
+    const double share = t < kHugeT ? t * t / (s.df + t * t) : 1;  // t² / (df + t²)
+    const double bend = slope * (1 - (s.df + 1) * share + slope);   // -d² ln P / d ln t²
     const double miss = logTail - logArea;
     const double newton = miss / slope;
     const double step = newton / (1 + newton * bend / (2 * slope));
@@ -193,16 +194,21 @@ double tForUpperTail(double df, double area) {
   const TShape s = shapeOf(df);
   const double logArea = std::log(area);
   // Near the normal the series starts within reach; elsewhere the library's
-  // quantile does, which this makes exact to the printed digits.
-  const double start = df >= 3 ? startingT(df, area) : std::nan("");
-  double t = start > 0 ? refineT(s, logArea, start) : std::nan("");
-  if (!std::isfinite(t)) {
-    const double rough = boostTForUpperTail(df, area);
-    if (!std::isfinite(rough) || rough <= 0) return rough;
-    t = refineT(s, logArea, rough);
-    if (!std::isfinite(t)) return rough;
+  // quantile or the tail's power law does, refined to the printed digits.
+  if (df >= 3) {
+    const double t = refineT(s, logArea, startingT(df, area));
+    if (std::isfinite(t)) return t;
   }
-  return t;
+  const double rough = boostTForUpperTail(df, area);
+  if (std::isfinite(rough) && rough > 0) {
+    const double t = refineT(s, logArea, rough);
+    return std::isfinite(t) ? t : rough;
+  }
+  // Far out P(T > t) is df^((df - 1) / 2) e^logNorm t^-df: a start that is
+  // exact in the limit, where the library's own quantile overflows.
+  const double logT = ((df - 1) / 2 * std::log(df) + s.logNorm - logArea) / df;
+  if (!(logT < std::log(std::numeric_limits<double>::max()))) return HUGE_VAL;
+  return refineT(s, logArea, std::exp(logT));
 }
 
 }  // namespace korvat
