@@ -42,10 +42,9 @@ void widen(AreaRange& range, double area) {
 // The areas at t - h and t + h at one DF: from the area and density at t when h
 // is small (a tail is smooth), else each computed.
 void addAreasAround(AreaRange& range, double df, double t, double h) {
-  const double area = upperTailArea(df, t);
   const double curvature = (df + 1) * t / (df + t * t);  // -f'(t) / f(t)
   if (h * std::abs(curvature) < kSmallStep && h < kSmallStep * t) {
-    const double density = tDensity(df, t);
+    const auto [area, density] = upperTailAndDensity(df, t);
     const double bend = h * h / 2 * density * curvature;
     widen(range, area - h * density + bend);
     widen(range, area + h * density + bend);
@@ -80,10 +79,9 @@ std::optional<double> standardColumn(const AreaRange& both, double near) {
 
 // How many standard columns lie within the range.
 int columnsWithin(const AreaRange& both) {
-  return static_cast<int>(std::count_if(std::begin(kStandardTails), std::end(kStandardTails),
-                                        [&](double tail) {
-                                          return tail >= both.least && tail <= both.most;
-                                        }));
+  return static_cast<int>(
+      std::count_if(std::begin(kStandardTails), std::end(kStandardTails),
+                    [&](double tail) { return tail >= both.least && tail <= both.most; }));
 }
 
 TCheck noCheck(std::string_view why) {

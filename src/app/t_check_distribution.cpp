@@ -158,7 +158,7 @@ double refineT(const TShape& s, double logArea, double t) {
   for (int i = 0; i < 8; ++i) {
     const double logTail = logUpperTail(s, t);
     const double slope = t * std::exp(logDensity(s, t) - logTail);  // -d ln P / d ln t
-    const double share = t < kHugeT ? t * t / (s.df + t * t) : 1;  // t² / (df + t²)
+    const double share = t < kHugeT ? t * t / (s.df + t * t) : 1;   // t² / (df + t²)
     const double bend = slope * (1 - (s.df + 1) * share + slope);   // -d² ln P / d ln t²
     const double miss = logTail - logArea;
     const double newton = miss / slope;
@@ -171,25 +171,8 @@ double refineT(const TShape& s, double logArea, double t) {
   return std::nan("");
 }
 
-}  // namespace
-
-double upperTailArea(double df, double t) {
-  if (!(df > 0) || std::isnan(t)) return std::nan("");
-  if (df > kLargestFractionDf || std::isinf(t)) return boostUpperTail(df, t);
-  if (t < 0) return 1 - upperTailArea(df, -t);
-  return std::exp(logUpperTail(shapeOf(df), t));
-}
-
-double tDensity(double df, double t) {
-  if (!(df > 0) || std::isnan(t)) return std::nan("");
-  if (df > kLargestFractionDf) return boostDensity(df, t);
-  return std::exp(logDensity(shapeOf(df), t));
-}
-
-double tForUpperTail(double df, double area) {
-  if (!(df > 0) || !(area > 0) || !(area < 1)) return std::nan("");
-  if (area > 0.5) return -tForUpperTail(df, 1 - area);
-  if (area == 0.5) return 0;
+// The t above 0 with that upper-tail area, 0 < area < 0.5.
+double upperQuantile(double df, double area) {
   if (df > kLargestFractionDf) return boostTForUpperTail(df, area);
   const TShape s = shapeOf(df);
   const double logArea = std::log(area);
@@ -209,6 +192,34 @@ double tForUpperTail(double df, double area) {
   const double logT = ((df - 1) / 2 * std::log(df) + s.logNorm - logArea) / df;
   if (!(logT < std::log(std::numeric_limits<double>::max()))) return HUGE_VAL;
   return refineT(s, logArea, std::exp(logT));
+}
+
+}  // namespace
+
+double upperTailArea(double df, double t) {
+  if (!(df > 0) || std::isnan(t)) return std::nan("");
+  if (df > kLargestFractionDf || std::isinf(t)) return boostUpperTail(df, t);
+  const double tail = std::exp(logUpperTail(shapeOf(df), std::abs(t)));
+  return t < 0 ? 1 - tail : tail;
+}
+
+double tDensity(double df, double t) {
+  if (!(df > 0) || std::isnan(t)) return std::nan("");
+  if (df > kLargestFractionDf) return boostDensity(df, t);
+  return std::exp(logDensity(shapeOf(df), t));
+}
+
+TailAndDensity upperTailAndDensity(double df, double t) {
+  if (!(df > 0) || std::isnan(t) || t < 0 || df > kLargestFractionDf || std::isinf(t))
+    return {upperTailArea(df, t), tDensity(df, t)};
+  const TShape s = shapeOf(df);
+  return {std::exp(logUpperTail(s, t)), std::exp(logDensity(s, t))};
+}
+
+double tForUpperTail(double df, double area) {
+  if (!(df > 0) || !(area > 0) || !(area < 1)) return std::nan("");
+  if (area == 0.5) return 0;
+  return area < 0.5 ? upperQuantile(df, area) : -upperQuantile(df, 1 - area);
 }
 
 }  // namespace korvat

@@ -184,7 +184,9 @@ TEST(BatchRun, RefusedStandardOutputStillFinishesTheReport) {
     EXPECT_EQ(err.text, c.err);
     EXPECT_EQ(out.text, kHeader + "\n");
     EXPECT_EQ(out.refused, 1) << "nothing more is tried after a refusal";
-    EXPECT_EQ(files.contents["INT_DATA"], kReportHeader + kLine + "\r\n" + kLine + "\r\n");
+    std::string report = kReportHeader;
+    for (int entry = 0; entry < 2; ++entry) report += kLine + "\r\n";
+    EXPECT_EQ(files.contents["INT_DATA"], report);
   }
 }
 

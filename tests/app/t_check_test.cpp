@@ -81,8 +81,9 @@ TEST(StoredHalfUnit, IsExactForWholeDfsAndHalfTheLastPlaceOfAFraction) {
   const struct {
     float df;
     double halfUnit;
-  } cases[] = {{20, 0}, {1e6f, 0}, {0.66f, 0.005}, {1.59f, 0.005}, {7.5f, 0.05},
-               {0.0423491f, 0.00000005}, {25.25f, 0.005}};
+  } cases[] = {{20, 0},        {1e6f, 0},    {0.66f, 0.005},
+               {1.59f, 0.005}, {7.5f, 0.05}, {0.0423491f, 0.00000005},
+               {25.25f, 0.005}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(storedHalfUnit(c.df), c.halfUnit) << c.df;
 }
 

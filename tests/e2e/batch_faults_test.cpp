@@ -24,8 +24,8 @@ const std::string kOneEntry = std::string(kReportHeader) + std::string(kExampleL
 
 struct FaultCase {
   const char* name;
-  std::string shell;      // run by sh -c with $0 the program, in a directory with answers.txt
-  std::string intData;    // INT_DATA before the run ("": none)
+  std::string shell;    // run by sh -c with $0 the program, in a directory with answers.txt
+  std::string intData;  // INT_DATA before the run ("": none)
   int status;
   std::string err;
   std::string intDataAfter;  // "": none
@@ -136,7 +136,9 @@ TEST(KorvatBatchBrokenPipe, FinishesTheReportAndSaysTheResultsAreLost) {
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-  std::string binary = KORVAT_BINARY, batch = "-b", file = "answers.txt";
+  std::string binary = KORVAT_BINARY;
+  std::string batch = "-b";
+  std::string file = "answers.txt";
   char* argv[] = {binary.data(), batch.data(), file.data(), nullptr};
   char* envp[] = {nullptr};
   pid_t pid = -1;
@@ -165,9 +167,8 @@ TEST(KorvatBatchReportHeld, SaysAnotherRunIsWritingIt) {
   const PipedResult r = runPiped(run);
   close(held);
   EXPECT_EQ(r.exit.text(), "exit 75");
-  EXPECT_EQ(r.err,
-            "Error 75  at pgm-ctr: 1010 \n"
-            "korvat: another run is writing INT_DATA; try again when it has ended\n");
+  EXPECT_EQ(r.err, "Error 75  at pgm-ctr: 1010 \n"
+                   "korvat: another run is writing INT_DATA; try again when it has ended\n");
   EXPECT_EQ(readFile(dir.file("INT_DATA")), "another run's\r\n");
 }
 
