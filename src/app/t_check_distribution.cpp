@@ -76,29 +76,38 @@ TShape shapeOf(double df) {
 constexpr double kLargestSummedDf = 100;
 constexpr double kLeastSummedTail = 0.005;
 
-// P(T > t) for a whole DF, t >= 0, by the finite sums in θ = atan(t / √df).
+bool summable(double df) { return df <= kLargestSummedDf && df == std::floor(df); }
+
+// atan(x) for x >= 0, to a few units in the last place: the library's atan
+// would add 50 KB of tables to the static program. Two halvings of the angle
+// bring it within tan(π/16), where 12 terms of the series are enough.
+double arcTangent(double x) {
+  const bool inverted = x > 1;
+  if (inverted) x = 1 / x;
+  for (int i = 0; i < 2; ++i) x /= 1 + std::sqrt(1 + x * x);
+  const double x2 = x * x;
+  double sum = 0;
+  for (int k = 12; k >= 0; --k) sum = 1.0 / (2 * k + 1) - x2 * sum;
+  const double angle = 4 * x * sum;
+  return inverted ? std::numbers::pi / 2 - angle : angle;
+}
+
+// P(T > t) for a whole DF, t >= 0, by the finite sums in θ = atan(t / √df):
+// P(|T| < t) is sin θ (1 + cos²θ / 2 + 1·3 cos⁴θ / (2·4) + ...) for an even DF,
+// 2/π (θ + sin θ cos θ (1 + 2 cos²θ / 3 + 2·4 cos⁴θ / (3·5) + ...)) for an odd one.
 double summedUpperTail(double df, double t) {
-  const double root = std::sqrt(df + t * t);
-  const double sine = t / root;
+  const double sine = t / std::sqrt(df + t * t);
   const double cos2 = df / (df + t * t);
   const auto n = static_cast<int>(df);
   double term = 1;
   double sum = 1;
-  double inside = 0;  // P(|T| < t)
-  if (n % 2 == 0) {
-    for (int k = 2; k < n; k += 2) {
-      term *= cos2 * (k - 1) / k;
-      sum += term;
-    }
-    inside = sine * sum;
-  } else {
-    const double theta = std::atan2(t, std::sqrt(df));
-    for (int k = 3; k < n; k += 2) {
-      term *= cos2 * (k - 1) / k;
-      sum += term;
-    }
-    inside = 2 / std::numbers::pi * (theta + (n > 1 ? sine * std::sqrt(cos2) * sum : 0));
+  for (int k = 2 + n % 2; k < n; k += 2) {
+    term *= cos2 * (k - 1) / k;
+    sum += term;
   }
+  if (n % 2 == 0) return (1 - sine * sum) / 2;
+  const double theta = arcTangent(t / std::sqrt(df));
+  const double inside = 2 / std::numbers::pi * (theta + (n > 1 ? sine * std::sqrt(cos2) * sum : 0));
   return (1 - inside) / 2;
 }
 
@@ -107,7 +116,7 @@ constexpr double kHugeT = 1e100;
 
 // ln P(T > t) for t >= 0.
 double logUpperTail(const TShape& s, double t) {
-  if (s.df <= kLargestSummedDf && s.df == std::floor(s.df) && t < kHugeT) {
+  if (summable(s.df) && t < kHugeT) {
     const double tail = summedUpperTail(s.df, t);
     if (tail >= kLeastSummedTail) return std::log(tail);
   }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -46,10 +47,18 @@ double typedHalfUnit(std::string_view line) {
 
 double storedHalfUnit(float value) {
   if (!std::isfinite(value) || value == std::floor(value)) return 0;
-  char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  if (end.ec != std::errc()) return 0;
-  return typedHalfUnit(std::string_view(buffer, static_cast<std::size_t>(end.ptr - buffer)));
+  // The fewest decimals that store as it (std::to_chars would bring a third of
+  // a megabyte of tables into the static program).
+  char buffer[96];
+  for (int decimals = 1; decimals <= 60; ++decimals) {
+    const int length =
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+    float back = 0;
+    const char* end = buffer + length;
+    if (std::from_chars(buffer, end, back).ptr == end && back == value)
+      return typedHalfUnit(std::string_view(buffer, static_cast<std::size_t>(length)));
+  }
+  return 0;
 }
 
 }  // namespace korvat
