@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/batch_run.h"
+#include "app/t_check.h"
 #include "platform/memory/memory_files.h"
 #include "platform/memory/memory_streams.h"
 
@@ -25,9 +27,25 @@ std::string wholeRun() {
   return lines;  // the 100th entry ends the run
 }
 
-void BM_BatchInProcess(benchmark::State& state) {
+// 100 entries, each between rows of its own: DFs 5 to 44 and the next, in
+// each of the twelve columns, so that no entry's rows are those of the one before.
+std::string newRowsRun() {
+  std::string lines;
+  for (int i = 0; i < 100; ++i) {
+    const int lower = 5 + i % 40;
+    const int upper = lower + 1 + i % 3;
+    const double tail = korvat::kStandardTails[i % 12];
+    char t[2][32];
+    std::snprintf(t[0], sizeof t[0], "%.3f", korvat::tForUpperTail(lower, tail));
+    std::snprintf(t[1], sizeof t[1], "%.3f", korvat::tForUpperTail(upper, tail));
+    lines += std::to_string(lower) + "\n" + std::to_string(upper) + "\n" + t[0] + "\n" + t[1] +
+             "\n" + std::to_string(lower) + ".5\n";
+  }
+  return lines;
+}
+
+void runInProcess(benchmark::State& state, const std::string& input) {
   const bool check = state.range(0) != 0;
-  const std::string input = wholeRun();
   for (auto _ : state) {
     korvat::StringSource source(input);
     korvat::StringSink out, err;
@@ -35,7 +53,16 @@ void BM_BatchInProcess(benchmark::State& state) {
     benchmark::DoNotOptimize(korvat::runBatch({source, "-", out, err}, files, check));
   }
 }
+
+void BM_BatchInProcess(benchmark::State& state) { runInProcess(state, wholeRun()); }
 BENCHMARK(BM_BatchInProcess)->Arg(0)->Arg(1)->ArgName("check")->Unit(benchmark::kMicrosecond);
+
+void BM_BatchInProcessNewRows(benchmark::State& state) { runInProcess(state, newRowsRun()); }
+BENCHMARK(BM_BatchInProcessNewRows)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("check")
+    ->Unit(benchmark::kMicrosecond);
 
 // The program started, fed from a file, its output to /dev/null, and waited for.
 void BM_BatchProgram(benchmark::State& state) {

@@ -5,12 +5,15 @@
 
 #include "app/batch_run.h"
 #include "app/command_line.h"
+#include "app/interpolation_run.h"
 #include "app/korvat_app.h"
 #include "console/console.h"
 #include "platform/command/posix_commands.h"
+#include "platform/dos_errors.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_session.h"
 #include "platform/posix/posix_streams.h"
+#include "platform/posix/report_lock_probe.h"
 
 namespace {
 
@@ -23,6 +26,17 @@ int runFullScreen(bool check) {
   });
 }
 
+// The report file written to while it is read, or over the results: refused
+// before it is touched. Empty when neither stream is the report.
+std::string reportClash(const korvat::FdSource& input, const std::string& inputName) {
+  const std::string report = korvat::kReportFile;
+  std::string what;
+  if (input.isFile(report)) what = "read " + inputName;
+  else if (korvat::standardOutput().isFile(report)) what = "write the results to standard output";
+  else return {};
+  return "korvat: cannot " + what + ": it is the report file " + report + ", left as it is\n";
+}
+
 // No terminal is set up, not even looked at.
 int runBatch(const korvat::CommandLine& line) {
   const std::string name = line.batchFile == "-" ? "standard input" : line.batchFile;
@@ -32,10 +46,19 @@ int runBatch(const korvat::CommandLine& line) {
     korvat::standardError().write("korvat: cannot read " + name + ": " + why + "\n");
     return 1;
   }
+  if (const std::string clash = reportClash(*input, name); !clash.empty()) {
+    korvat::standardError().write(clash);
+    return 2;
+  }
+  korvat::brokenPipesFailWrites();
   korvat::PosixFileSystem files;
   const korvat::BatchStreams streams{*input, name, korvat::standardOutput(),
                                      korvat::standardError()};
-  return korvat::runBatch(streams, files, line.check);
+  const int status = korvat::runBatch(streams, files, line.check);
+  if (status == korvat::error::kAccessDenied && korvat::heldByAnotherRun(korvat::kReportFile))
+    korvat::standardError().write(std::string("korvat: another run is writing ") +
+                                  korvat::kReportFile + "; try again when it has ended\n");
+  return status;
 }
 
 }  // namespace

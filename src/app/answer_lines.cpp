@@ -5,29 +5,41 @@
 namespace korvat {
 
 std::optional<std::string> AnswerLines::next() {
+  if (tooLong_) return std::nullopt;
   std::string line;
   bool started = false;
   for (;;) {
     while (taken_ < buffer_.size()) {
       const char c = buffer_[taken_++];
-      if (c == '\n') return finish(line, true);
+      if (c == '\n') {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return finish(line);
+      }
       started = true;
-      // One more than a prompt keeps, for the CR of a CR LF.
-      if (line.size() <= kMaxInputLine) line.push_back(c);
+      // One more than a prompt takes may be the CR of a CR LF.
+      if (line.size() > kMaxInputLine || (line.size() == kMaxInputLine && c != '\r'))
+        return refuseLong();
+      line.push_back(c);
     }
     if (!fill()) {
       if (!started) return std::nullopt;
-      return finish(line, false);
+      return finish(line);
     }
   }
 }
 
-std::string AnswerLines::finish(std::string& line, bool endedByLf) {
+std::optional<std::string> AnswerLines::finish(std::string& line) {
+  if (line.size() > kMaxInputLine) return refuseLong();
   ++lineNumber_;
-  if (endedByLf && !line.empty() && line.back() == '\r' && line.size() <= kMaxInputLine + 1)
-    line.pop_back();
-  if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
   return std::move(line);
+}
+
+std::optional<std::string> AnswerLines::refuseLong() {
+  if (!tooLong_) {
+    tooLong_ = true;
+    ++lineNumber_;
+  }
+  return std::nullopt;
 }
 
 bool AnswerLines::fill() {
@@ -48,6 +60,7 @@ bool AnswerLines::fill() {
 }
 
 bool AnswerLines::more() {
+  if (tooLong_) return false;
   if (taken_ < buffer_.size()) return true;
   if (ended_) return false;
   buffer_.clear();

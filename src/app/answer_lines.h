@@ -1,6 +1,6 @@
 #pragma once
 // The answers of a run without a terminal: the input split into lines, each
-// kept as a prompt would keep what is typed.
+// no longer than a prompt takes.
 
 #include <optional>
 #include <string>
@@ -13,26 +13,30 @@ class AnswerLines {
  public:
   explicit AnswerLines(ByteSource& source) : source_(source) {}
 
-  // The next line, ended by LF or CR LF (or by the end of the input), its first
-  // 255 characters kept; nullopt when the input has ended or failed.
+  // The next line, ended by LF or CR LF (or by the end of the input); nullopt
+  // when the input has ended or failed, or at a line longer than a prompt
+  // takes, which is not read to its end.
   std::optional<std::string> next();
-  // The number of the last line given, from 1.
+  // The number of the last line given (or of the line too long), from 1.
   int lineNumber() const { return lineNumber_; }
   // Whether more input is there already; never waits for it.
   bool more();
 
   bool failed() const { return failed_; }
+  bool tooLong() const { return tooLong_; }
   std::string failure() const { return source_.failure(); }
 
  private:
   bool fill();
-  std::string finish(std::string& line, bool endedByLf);
+  std::optional<std::string> finish(std::string& line);
+  std::optional<std::string> refuseLong();
 
   ByteSource& source_;
   std::string buffer_;
   std::size_t taken_ = 0;
   bool ended_ = false;
   bool failed_ = false;
+  bool tooLong_ = false;
   int lineNumber_ = 0;
 };
 

@@ -19,8 +19,9 @@ void BatchFace::refuse(std::string_view message) {
              "\n");
 }
 
+// Nothing more after a refused line, so what did get out is whole lines of the report.
 void BatchFace::say(std::string_view line) {
-  if (!out_.write(std::string(line) + "\n")) outputFailed_ = true;
+  if (!outputFailed_ && !out_.write(std::string(line) + "\n")) outputFailed_ = true;
 }
 
 }  // namespace korvat

@@ -2,11 +2,14 @@
 
 #include "app/batch_face.h"
 #include "app/interpolation_run.h"
+#include "console/console.h"
 #include "console/file_table.h"
 #include "console/runtime_error.h"
 
 namespace korvat {
 namespace {
+
+constexpr const char* kOutputFailed = "cannot write the results to standard output";
 
 void say(ByteSink& err, const std::string& line) { err.write("korvat: " + line + "\n"); }
 
@@ -14,6 +17,11 @@ void say(ByteSink& err, const std::string& line) { err.write("korvat: " + line +
 int afterRun(RunEnd end, const BatchStreams& s, AnswerLines& lines, const InterpolationData& v) {
   if (lines.failed()) {
     say(s.err, "cannot read " + s.inputName + ": " + lines.failure());
+    return 1;
+  }
+  if (lines.tooLong()) {
+    say(s.err, "line " + std::to_string(lines.lineNumber()) + ": longer than " +
+                   std::to_string(kMaxInputLine) + " characters; the run ends there");
     return 1;
   }
   switch (end) {
@@ -47,14 +55,13 @@ int runBatch(const BatchStreams& streams, FileSystem& files, bool check) {
   } catch (const RuntimeError& e) {
     table.closeAll();
     streams.err.write(runtimeErrorText(e) + "\n");
+    if (face.outputFailed()) say(streams.err, kOutputFailed);
     return e.number;
   }
-  int status = afterRun(end, streams, lines, data);
-  if (face.outputFailed() && status == 0) {
-    say(streams.err, "cannot write the results to standard output");
-    status = 1;
-  }
-  return status;
+  const int status = afterRun(end, streams, lines, data);
+  if (!face.outputFailed()) return status;
+  say(streams.err, kOutputFailed);
+  return 1;
 }
 
 }  // namespace korvat

@@ -41,6 +41,7 @@ struct CommandLine {
   Action action = Action::Run;
   bool batch = false;
   std::string batchFile = "-";
+  bool batchFileGiven = false;  // by the option's own value, not by default
   bool check = false;
   std::string complaint;  // Refuse: the line for standard error
 };

@@ -1,27 +1,10 @@
 #include "app/t_check.h"
 
-// Boost.Math's errors give NaN or infinity (and errno) here instead of an
-// exception: a thrown error formats its message with std::stringstream, and
-// its root finders include <iostream>, for debugging output only. Either one
-// brings the C++ stream and locale machinery into the static program, with a
-// static initialiser that every start runs: a megabyte of text and 30 KB of
-// private memory for every user, --check or not.
-#define BOOST_MATH_DOMAIN_ERROR_POLICY errno_on_error
-#define BOOST_MATH_POLE_ERROR_POLICY errno_on_error
-#define BOOST_MATH_OVERFLOW_ERROR_POLICY errno_on_error
-#define BOOST_MATH_UNDERFLOW_ERROR_POLICY ignore_error
-#define BOOST_MATH_DENORM_ERROR_POLICY ignore_error
-#define BOOST_MATH_EVALUATION_ERROR_POLICY errno_on_error
-#define BOOST_MATH_ROUNDING_ERROR_POLICY errno_on_error
-#define BOOST_MATH_INDETERMINATE_RESULT_ERROR_POLICY ignore_error
-// libstdc++'s include guard: <iostream> is not wanted.
-#define _GLIBCXX_IOSTREAM 1  // NOLINT(bugprone-reserved-identifier)
-
 #include <algorithm>
-#include <boost/math/distributions/students_t.hpp>
+#include <array>
 #include <cmath>
-#include <exception>
 #include <optional>
+#include <string>
 
 #include "app/typed_rounding.h"
 #include "console/read_number.h"
@@ -31,6 +14,19 @@ namespace {
 
 constexpr std::string_view kDfNotAboveZero = "A DF IS NOT ABOVE 0";
 constexpr std::string_view kNoTailArea = "A T VALUE GIVES NO TAIL AREA";
+constexpr std::string_view kExactTTooLarge = "THE EXACT T AT THE DESIRED DF IS TOO LARGE";
+
+// Within this many units of the curvature's scale the tail's second-order
+// expansion is exact to about 1e-10 of the half unit's area.
+constexpr double kSmallStep = 1e-3;
+
+// A table row as typed: its DF and T, each give or take half a unit.
+struct Row {
+  double df;
+  double dfHalfUnit;
+  double t;
+  double tHalfUnit;
+};
 
 // The tail areas a row admits: its T value anywhere within its typed rounding.
 struct AreaRange {
@@ -38,8 +34,35 @@ struct AreaRange {
   double most = 0;
 };
 
-std::optional<AreaRange> admitted(double df, double t, double halfUnit) {
-  const AreaRange range{upperTailArea(df, t + halfUnit), upperTailArea(df, t - halfUnit)};
+void widen(AreaRange& range, double area) {
+  range.least = std::min(range.least, area);
+  range.most = std::max(range.most, area);
+}
+
+// The areas at t - h and t + h at one DF: from the area and density at t when h
+// is small (a tail is smooth), else each computed.
+void addAreasAround(AreaRange& range, double df, double t, double h) {
+  const double curvature = (df + 1) * t / (df + t * t);  // -f'(t) / f(t)
+  if (h * std::abs(curvature) < kSmallStep && h < kSmallStep * t) {
+    const auto [area, density] = upperTailAndDensity(df, t);
+    const double bend = h * h / 2 * density * curvature;
+    widen(range, area - h * density + bend);
+    widen(range, area + h * density + bend);
+  } else {
+    widen(range, upperTailArea(df, t + h));
+    widen(range, upperTailArea(df, t - h));
+  }
+}
+
+std::optional<AreaRange> admitted(const Row& row) {
+  AreaRange range{1, 0};
+  if (row.dfHalfUnit == 0) {
+    addAreasAround(range, row.df, row.t, row.tHalfUnit);
+  } else {
+    // The area moves with the DF the same way along the whole range of T.
+    addAreasAround(range, row.df - row.dfHalfUnit, row.t, row.tHalfUnit);
+    addAreasAround(range, row.df + row.dfHalfUnit, row.t, row.tHalfUnit);
+  }
   if (!(range.least > 0) || !(range.most < 1)) return std::nullopt;
   return range;
 }
@@ -54,55 +77,96 @@ std::optional<double> standardColumn(const AreaRange& both, double near) {
   return best;
 }
 
+// How many standard columns lie within the range.
+int columnsWithin(const AreaRange& both) {
+  return static_cast<int>(
+      std::count_if(std::begin(kStandardTails), std::end(kStandardTails),
+                    [&](double tail) { return tail >= both.least && tail <= both.most; }));
+}
+
 TCheck noCheck(std::string_view why) {
   TCheck check;
   check.noCheckReason = why;
   return check;
 }
 
-TCheck checkRows(const InterpolationData& v, double lowerT, double upperT,
-                 std::string_view lowerText, std::string_view upperText) {
-  if (!(lowerT > 0) || !(upperT > 0)) return noCheck(kNoTailArea);
-  const auto lower = admitted(v.LOWERDF, lowerT, typedHalfUnit(lowerText));
-  const auto upper = admitted(v.UPPERDF, upperT, typedHalfUnit(upperText));
+Row rowOf(float df, std::string_view typedT) {
+  return {df, storedHalfUnit(df), readTypedNumber(typedT), typedHalfUnit(typedT)};
+}
+
+// What the rows alone decide: the verdict, their areas, the column.
+TCheck checkRows(const Row& lowerRow, const Row& upperRow) {
+  if (!(lowerRow.t > 0) || !(upperRow.t > 0)) return noCheck(kNoTailArea);
+  const auto lower = admitted(lowerRow);
+  const auto upper = admitted(upperRow);
   if (!lower || !upper) return noCheck(kNoTailArea);
   TCheck check;
-  check.lowerArea = upperTailArea(v.LOWERDF, lowerT);
-  check.upperArea = upperTailArea(v.UPPERDF, upperT);
   const AreaRange both{std::max(lower->least, upper->least), std::min(lower->most, upper->most)};
+  const auto rowAreas = [&] {
+    check.lowerArea = upperTailArea(lowerRow.df, lowerRow.t);
+    check.upperArea = upperTailArea(upperRow.df, upperRow.t);
+  };
   if (both.least > both.most) {
+    rowAreas();
     check.verdict = TCheck::Verdict::NotOneColumn;
     return check;
   }
-  const double middle = std::sqrt(check.lowerArea * check.upperArea);
-  const std::optional<double> column = standardColumn(both, middle);
-  check.standardColumn = column.has_value();
-  check.area = column.value_or(std::clamp(middle, both.least, both.most));
-  check.exactT = tForUpperTail(v.DESIREDDF, check.area);
-  // The distribution's own limits (an area too small to invert, say).
-  if (!std::isfinite(check.exactT)) return noCheck(kNoTailArea);
-  check.lineMinusExact = static_cast<double>(v.TVALUE) - check.exactT;
+  // One standard column within the rows' rounding is the column; otherwise the
+  // rows' own areas choose.
+  if (columnsWithin(both) == 1) {
+    check.standardColumn = true;
+    check.area = *standardColumn(both, both.least);
+  } else {
+    rowAreas();
+    const double middle = std::sqrt(check.lowerArea * check.upperArea);
+    const std::optional<double> column = standardColumn(both, middle);
+    check.standardColumn = column.has_value();
+    check.area = column.value_or(std::clamp(middle, both.least, both.most));
+  }
   check.verdict = TCheck::Verdict::Exact;
   return check;
 }
 
+// A batch often interpolates several DFs between the same two rows: what they
+// decide is kept from the last entry that had them.
+struct RowsSeen {
+  float lowerDf = 0;
+  float upperDf = 0;
+  std::string lowerT;
+  std::string upperT;
+  TCheck check;
+  bool valid = false;
+
+  bool same(const InterpolationData& v, std::string_view lower, std::string_view upper) const {
+    return valid && lowerDf == v.LOWERDF && upperDf == v.UPPERDF && lowerT == lower &&
+           upperT == upper;
+  }
+};
+
+const TCheck& rowsCheck(const InterpolationData& v, std::string_view lowerT,
+                        std::string_view upperT) {
+  thread_local RowsSeen seen;
+  if (!seen.same(v, lowerT, upperT)) {
+    seen.check = checkRows(rowOf(v.LOWERDF, lowerT), rowOf(v.UPPERDF, upperT));
+    seen.lowerDf = v.LOWERDF;
+    seen.upperDf = v.UPPERDF;
+    seen.lowerT = lowerT;
+    seen.upperT = upperT;
+    seen.valid = true;
+  }
+  return seen.check;
+}
+
 }  // namespace
-
-double upperTailArea(double df, double t) {
-  return boost::math::cdf(boost::math::complement(boost::math::students_t(df), t));
-}
-
-double tForUpperTail(double df, double area) {
-  return boost::math::quantile(boost::math::complement(boost::math::students_t(df), area));
-}
 
 TCheck checkEntry(const InterpolationData& v, std::string_view lowerT, std::string_view upperT) {
   if (!(v.LOWERDF > 0) || !(v.UPPERDF > 0) || !(v.DESIREDDF > 0)) return noCheck(kDfNotAboveZero);
-  try {
-    return checkRows(v, readTypedNumber(lowerT), readTypedNumber(upperT), lowerT, upperT);
-  } catch (const std::exception&) {
-    return noCheck(kNoTailArea);  // whatever the distribution still throws
-  }
+  TCheck check = rowsCheck(v, lowerT, upperT);
+  if (check.verdict != TCheck::Verdict::Exact) return check;
+  check.exactT = tForUpperTail(v.DESIREDDF, check.area);
+  if (!std::isfinite(check.exactT)) return noCheck(kExactTTooLarge);
+  check.lineMinusExact = static_cast<double>(v.TVALUE) - check.exactT;
+  return check;
 }
 
 }  // namespace korvat

@@ -4,10 +4,12 @@
 // (within the rounding of the typed T values), and the exact T at the desired
 // DF beside the straight line's.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "app/interpolation_data.h"
+#include "app/t_check_distribution.h"
 
 namespace korvat {
 
@@ -27,15 +29,18 @@ struct TCheck {
   double lineMinusExact = 0;
 };
 
-// The rows are the stored DFs and the T values as typed (lowerT, upperT).
+// The rows are the stored DFs, each within its typed rounding (a fraction's
+// last place; a whole DF is exact), and the T values as typed (lowerT, upperT).
 TCheck checkEntry(const InterpolationData& v, std::string_view lowerT, std::string_view upperT);
 
-// The line shown under the result.
+// The line shown under the result: at most kCheckTextWidth characters, each
+// figure whole.
 std::string checkText(const TCheck& check);
+inline constexpr std::size_t kCheckTextWidth = 80;
 
-// P(T > t) for Student's t with df degrees of freedom (df > 0, not only whole).
-double upperTailArea(double df, double t);
-// The t with that upper-tail area.
-double tForUpperTail(double df, double area);
+// A T value or a difference as the check prints it.
+std::string tFigure(double value, bool withSign);
+// A tail area as the check prints it.
+std::string areaFigure(double area);
 
 }  // namespace korvat

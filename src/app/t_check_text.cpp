@@ -1,5 +1,6 @@
 // The wording of what --check says.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -8,48 +9,104 @@
 namespace korvat {
 namespace {
 
-// A T value or a difference: four decimals, or an exponent form when the plain
-// form would not fit on a line.
-std::string tText(double value, bool withSign) {
-  char buffer[64];
-  if (std::abs(value) >= 1e7) {
-    std::snprintf(buffer, sizeof buffer, withSign ? "%+.4E" : "%.4E", value);
-  } else {
-    if (std::abs(value) < 0.00005) value = 0;  // no "-0.0000"
-    std::snprintf(buffer, sizeof buffer, withSign ? "%+.4f" : "%.4f", value);
+// Below this an area's four digits go into an exponent form, so that its
+// text stays short.
+constexpr double kLeastPlainArea = 1e-4;
+constexpr double kLeastExponentT = 1e7;
+
+// As printf's "%.*f" for |value| * 10^decimals below 2^53, without its
+// multiple-precision arithmetic, which was most of the check's time.
+void appendFixed(std::string& out, double value, int decimals, bool withSign) {
+  double scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  auto units = static_cast<std::uint64_t>(std::nearbyint(std::abs(value) * scale));
+  char digits[32];
+  char* p = digits + sizeof digits;
+  for (int place = 0; units != 0 || place <= decimals; ++place) {
+    if (place == decimals && decimals > 0) *--p = '.';
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
   }
-  return buffer;
+  // No "-0.0000": the sign of what rounds to 0 is +.
+  const bool zero = std::abs(value) * scale < 0.5;
+  if (value < 0 && !zero) out += '-';
+  else if (withSign) out += '+';
+  out.append(p, digits + sizeof digits);
 }
 
-// A tail area in plain notation, to four significant digits, without trailing zeros.
-std::string areaText(double area) {
-  const int exponent = static_cast<int>(std::floor(std::log10(area)));
-  const int decimals = std::max(0, 3 - exponent);
+// Four decimals, or an exponent form when the plain form would not fit on a line.
+void appendT(std::string& out, double value, bool withSign) {
+  if (std::abs(value) < kLeastExponentT) return appendFixed(out, value, 4, withSign);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, area);
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
+  std::snprintf(buffer, sizeof buffer, withSign ? "%+.4E" : "%.4E", value);
+  out += buffer;
+}
+
+// Four significant digits without trailing zeros: plain, or below 0.0001 as 1.234E-05.
+void appendArea(std::string& out, double area) {
+  const std::size_t start = out.size();
+  if (area < kLeastPlainArea) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3E", area);
+    std::string text = buffer;
+    const std::size_t e = text.find('E');
+    std::size_t end = text.find_last_not_of('0', e - 1) + 1;
+    if (text[end - 1] == '.') --end;
+    out += text.erase(end, e - end);
+    return;
   }
+  int decimals = 3;  // for an area from 1 to 10
+  for (double power = 1; area < power && decimals < 7; power /= 10) ++decimals;
+  appendFixed(out, area, decimals, false);
+  if (out.find('.', start) == std::string::npos) return;
+  out.erase(out.find_last_not_of('0') + 1);
+  if (out.back() == '.') out.pop_back();
+}
+
+std::string exactText(const TCheck& check, bool withTwoTails) {
+  std::string text = "EXACT T ";
+  text.reserve(96);
+  appendT(text, check.exactT, false);
+  text += " AT TAIL ";
+  appendArea(text, check.area);
+  if (withTwoTails) {
+    text += " (TWO TAILS ";
+    appendArea(text, 2 * check.area);
+    text += ')';
+  }
+  text += "; LINE - EXACT = ";
+  appendT(text, check.lineMinusExact, true);
   return text;
 }
 
 }  // namespace
+
+std::string tFigure(double value, bool withSign) {
+  std::string text;
+  appendT(text, value, withSign);
+  return text;
+}
+
+std::string areaFigure(double area) {
+  std::string text;
+  appendArea(text, area);
+  return text;
+}
 
 std::string checkText(const TCheck& check) {
   switch (check.verdict) {
     case TCheck::Verdict::NoCheck:
       return "NO CHECK APPLIES: " + std::string(check.noCheckReason);
     case TCheck::Verdict::NotOneColumn:
-      return "WARNING: ROWS NOT FROM ONE COLUMN OF A T TABLE (TAILS " + areaText(check.lowerArea) +
-             " AND " + areaText(check.upperArea) + ")";
+      return "WARNING: ROWS NOT FROM ONE COLUMN OF A T TABLE (TAILS " +
+             areaFigure(check.lowerArea) + " AND " + areaFigure(check.upperArea) + ")";
     case TCheck::Verdict::Exact:
       break;
   }
-  return "EXACT T " + tText(check.exactT, false) + " AT TAIL " + areaText(check.area) +
-         " (TWO TAILS " + areaText(2 * check.area) +
-         "); LINE - EXACT = " + tText(check.lineMinusExact, true);
+  // The two-tail area is twice the one printed before it: what goes when the
+  // figures are long.
+  std::string text = exactText(check, true);
+  return text.size() <= kCheckTextWidth ? text : exactText(check, false);
 }
 
 }  // namespace korvat

@@ -1,6 +1,8 @@
 #include "app/typed_rounding.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -41,6 +43,22 @@ double typedHalfUnit(std::string_view line) {
     i = end;
   }
   return 0.5 * std::pow(10.0, static_cast<double>(exponentAt(line, i) - decimals));
+}
+
+double storedHalfUnit(float value) {
+  if (!std::isfinite(value) || value == std::floor(value)) return 0;
+  // The fewest decimals that store as it (std::to_chars would bring a third of
+  // a megabyte of tables into the static program).
+  char buffer[96];
+  for (int decimals = 1; decimals <= 60; ++decimals) {
+    const int length =
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+    float back = 0;
+    const char* end = buffer + length;
+    if (std::from_chars(buffer, end, back).ptr == end && back == value)
+      return typedHalfUnit(std::string_view(buffer, static_cast<std::size_t>(length)));
+  }
+  return 0;
 }
 
 }  // namespace korvat

@@ -51,11 +51,78 @@ INSTANTIATE_TEST_SUITE_P(
                                              3)}}),
     [](const ::testing::TestParamInfo<SplitCase>& split) { return std::string(split.param.name); });
 
-TEST(AnswerLines, KeepTheFirst255CharactersAsAPromptDoes) {
-  const std::string longLine(300, '7');
-  const std::string exact(255, '8');
-  StringSource source(longLine + "\r\n" + exact + "\r\n" + "9\n");
-  EXPECT_EQ(allLines(source), (std::vector<std::string>{std::string(255, '7'), exact, "9"}));
+struct LongCase {
+  const char* name;
+  std::vector<std::string> pieces;
+  std::vector<std::string> lines;  // before the end
+  bool tooLong;
+  int lineNumber;  // at the end
+  int reads;       // the reads made
+};
+
+// A line longer than a prompt takes ends the input there, unread to its end.
+TEST(AnswerLines, EndAtALineLongerThanAPromptTakes) {
+  const std::string most(255, '8');
+  const LongCase cases[] = {
+      {.name = "255 and CR LF",
+       .pieces = {most + "\r\n9\n"},
+       .lines = {most, "9"},
+       .tooLong = false,
+       .lineNumber = 2,
+       .reads = 2},
+      {.name = "255 and the end",
+       .pieces = {most},
+       .lines = {most},
+       .tooLong = false,
+       .lineNumber = 1,
+       .reads = 2},
+      {.name = "CR LF cut after the CR",
+       .pieces = {most + "\r", "\n"},
+       .lines = {most},
+       .tooLong = false,
+       .lineNumber = 1,
+       .reads = 3},
+      {.name = "256",
+       .pieces = {"1\n" + most + "7\n", "never read"},
+       .lines = {"1"},
+       .tooLong = true,
+       .lineNumber = 2,
+       .reads = 1},
+      {.name = "255 and a lone CR",
+       .pieces = {most + "\rx\n"},
+       .lines = {},
+       .tooLong = true,
+       .lineNumber = 1,
+       .reads = 1},
+      {.name = "255 and CR at the end",
+       .pieces = {most + "\r"},
+       .lines = {},
+       .tooLong = true,
+       .lineNumber = 1,
+       .reads = 2},
+      {.name = "endless",
+       .pieces = {std::string(4096, '0'), std::string(4096, '0')},
+       .lines = {},
+       .tooLong = true,
+       .lineNumber = 1,
+       .reads = 1},
+  };
+  for (const LongCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StringSource source;
+    source.pieces.assign(c.pieces.begin(), c.pieces.end());
+    AnswerLines lines(source);
+    std::vector<std::string> got;
+    while (const auto line = lines.next()) got.push_back(*line);
+    EXPECT_EQ(got, c.lines);
+    EXPECT_EQ(lines.tooLong(), c.tooLong);
+    EXPECT_EQ(lines.lineNumber(), c.lineNumber);
+    EXPECT_EQ(source.reads, c.reads);
+    EXPECT_EQ(lines.next(), std::nullopt);
+    if (c.tooLong) {
+      EXPECT_FALSE(lines.more());
+    }
+  }
 }
 
 TEST(AnswerLines, CountLinesAndTellWhetherMoreIsThere) {

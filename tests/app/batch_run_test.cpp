@@ -99,11 +99,13 @@ TEST(BatchRun, HundredEntriesEndTheRunAndTheRestIsIgnored) {
   EXPECT_EQ(b.err.text, "korvat: line 501: the run has ended; the rest of the input is ignored\n");
 }
 
-TEST(BatchRun, LinesKeepTheirFirst255Characters) {
-  // The 256th character would make the DF 200 instead of 20.
-  const std::string padded = std::string(253, ' ') + "20" + "0";
-  Batch b(padded + "\n30\n2.086\n2.042\n25\n");
+TEST(BatchRun, ALineLongerThanAPromptTakesEndsTheRun) {
+  const std::string longLine = std::string(253, ' ') + "20" + "0";  // 256 characters
+  Batch b(kTypical + longLine + "\n30\n2.086\n2.042\n25\n");
+  EXPECT_EQ(b.status, 1);
+  EXPECT_EQ(b.err.text, "korvat: line 6: longer than 255 characters; the run ends there\n");
   EXPECT_EQ(b.report(), kReportHeader + kLine + "\r\n");
+  EXPECT_EQ(b.out.text, kHeader + "\n" + kLine + "\n");
 }
 
 TEST(BatchRun, ReportFailureIsTheRunTimeErrorReport) {
@@ -138,15 +140,66 @@ TEST(BatchRun, ReadFailureIsNamedAndKeepsTheCompletedEntries) {
   EXPECT_EQ(files.contents["INT_DATA"], kReportHeader + kLine + "\r\n");
 }
 
-TEST(BatchRun, StandardOutputRefusedIsStatusOne) {
+// Standard output that takes so many bytes and then refuses, as a pipe whose
+// reader has gone does.
+class CappedSink : public ByteSink {
+ public:
+  explicit CappedSink(std::size_t room) : room_(room) {}
+  std::string text;
+  int refused = 0;
+
+  bool write(std::string_view bytes) override {
+    if (text.size() + bytes.size() > room_) {
+      ++refused;
+      return false;
+    }
+    text.append(bytes);
+    return true;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST(BatchRun, RefusedStandardOutputStillFinishesTheReport) {
+  const struct {
+    const char* name;
+    std::string input;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"after the header", kTypical + kTypical, 1,
+       "korvat: cannot write the results to standard output\n"},
+      {"and the input ends in an entry", kTypical + kTypical + "20\n", 1,
+       "korvat: line 11: the input ends in the middle of entry 3\n"
+       "korvat: cannot write the results to standard output\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StringSource input(c.input);
+    CappedSink out(kHeader.size() + 1 + 5);  // the header and part of a line
+    StringSink err;
+    MemoryFileSystem files;
+    EXPECT_EQ(runBatch({input, "-", out, err}, files, false), c.status);
+    EXPECT_EQ(err.text, c.err);
+    EXPECT_EQ(out.text, kHeader + "\n");
+    EXPECT_EQ(out.refused, 1) << "nothing more is tried after a refusal";
+    std::string report = kReportHeader;
+    for (int entry = 0; entry < 2; ++entry) report += kLine + "\r\n";
+    EXPECT_EQ(files.contents["INT_DATA"], report);
+  }
+}
+
+TEST(BatchRun, RefusedStandardOutputIsSaidAfterARunTimeError) {
   StringSource input(kTypical);
   StringSink out;
   StringSink err;
   out.refuse = true;
   MemoryFileSystem files;
-  EXPECT_EQ(runBatch({input, "-", out, err}, files, false), 1);
-  EXPECT_EQ(err.text, "korvat: cannot write the results to standard output\n");
-  EXPECT_EQ(files.contents["INT_DATA"], kReportHeader + kLine + "\r\n");
+  files.capacity["INT_DATA"] = 25;
+  EXPECT_EQ(runBatch({input, "-", out, err}, files, false), 61);
+  EXPECT_EQ(err.text,
+            "Error 61  at pgm-ctr: 1140 \nkorvat: cannot write the results to standard output\n");
 }
 
 TEST(BatchRun, CheckLinesStandUnderTheResultAndLeaveTheReportAlone) {

@@ -77,6 +77,16 @@ TEST(TypedHalfUnit, IsHalfTheLastTypedPlace) {
     EXPECT_DOUBLE_EQ(typedHalfUnit(c.typed), c.halfUnit) << "'" << c.typed << "'";
 }
 
+TEST(StoredHalfUnit, IsExactForWholeDfsAndHalfTheLastPlaceOfAFraction) {
+  const struct {
+    float df;
+    double halfUnit;
+  } cases[] = {{20, 0},        {1e6f, 0},    {0.66f, 0.005},
+               {1.59f, 0.005}, {7.5f, 0.05}, {0.0423491f, 0.00000005},
+               {25.25f, 0.005}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(storedHalfUnit(c.df), c.halfUnit) << c.df;
+}
+
 // An entry as typed, computed as the run computes it.
 struct Entry {
   const char* name;
@@ -132,7 +142,20 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"NegativeT", 20, 30, "-2.086", "2.042", 25,
               "NO CHECK APPLIES: A T VALUE GIVES NO TAIL AREA"},
         Entry{"TBeyondAnyArea", 20, 30, "1E30", "2.042", 25,
-              "NO CHECK APPLIES: A T VALUE GIVES NO TAIL AREA"}),
+              "NO CHECK APPLIES: A T VALUE GIVES NO TAIL AREA"},
+        // Long figures whole within the 80 columns: the two-tail area goes.
+        Entry{"HugeDifferenceFitsTheRow", 1, 72, "1.", ".6", 1e-3f,
+              "EXACT T 2.3926E+278 AT TAIL 0.2623; LINE - EXACT = -2.3926E+278"},
+        Entry{"LongPlainFiguresFitTheRow", 20, 30, "1.994", "1.955", 0.2f,
+              "EXACT T 309982.4270 AT TAIL 0.02998; LINE - EXACT = -309980.3557"},
+        // Exact to the last printed digit where T is large (1342846.3327 by mpmath).
+        Entry{"LargeExactTAtASmallDf", 1, 2, "1.000", "0.816", 0.0423491f,
+              "EXACT T 1342846.3327 AT TAIL 0.25 (TWO TAILS 0.5); LINE - EXACT = -1342845.1565"},
+        // DF 0.66 is not exactly 0.66 in single precision; its typed rounding covers that.
+        Entry{"FractionalDfsOfFewDigits", 0.66f, 1.59f, "17157.8791", "66.3114", 1,
+              "EXACT T 636.6192 AT TAIL 0.0005 (TWO TAILS 0.001); LINE - EXACT = +10272.7304"},
+        Entry{"ExactTBeyondTheDoubleRange", 20, 30, "2.086", "2.042", 0.0001f,
+              "NO CHECK APPLIES: THE EXACT T AT THE DESIRED DF IS TOO LARGE"}),
     [](const ::testing::TestParamInfo<Entry>& entry) { return std::string(entry.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -222,6 +223,27 @@ TEST(KorvatCheck, ShowsTheExactTUnderTheResultUntilTheNextEntry) {
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(s.screen().rowText(row).find("EXACT"), std::string::npos) << row << s.dump();
   EXPECT_EQ(readFile(dir.file("INT_DATA")), exampleReport(1));
+}
+
+// Long figures stand whole in row 24: the two-tail area gives way instead.
+TEST(KorvatCheck, LongFiguresFitTheCheckRowWhole) {
+  TempDir dir;
+  PtySession::Options options = KorvatSession::options(dir);
+  options.argv.emplace_back("--check");
+  PtySession s(options);
+  ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
+  ASSERT_TRUE(startRun(s)) << s.dump();
+  const std::array<std::string_view, 5> answers = {"1", "72", "1.", ".6", "1e-3"};
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    ASSERT_TRUE(
+        s.waitFor([&](const VirtualTerminal& t) { return asking(t, kPrompts[i]); }, kRunStep))
+        << s.dump();
+    s.text(std::string(answers[i]) + "\r");
+  }
+  const std::string check = "EXACT T 2.3926E+278 AT TAIL 0.2623; LINE - EXACT = -2.3926E+278";
+  EXPECT_TRUE(s.waitFor([&](const VirtualTerminal& t) { return t.rowText(24) == screenRow(check); },
+                        kRunStep))
+      << s.dump();
 }
 
 // --check's Student's t is compiled in: the static program loads no library.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,31 @@
 #include "platform/posix/write_all.h"
 
 namespace korvat {
+namespace {
+
+bool sameFile(int fd, const std::string& path) {
+  struct stat open {};
+  struct stat named {};
+  return fstat(fd, &open) == 0 && stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+// A directory opens; say so now rather than at its first read. A closed
+// descriptor is found too. Empty when it can be read.
+std::string unreadable(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  return {};
+}
+
+}  // namespace
+
+bool FdSink::isFile(const std::string& path) const { return sameFile(fd_, path); }
+
+bool FdSource::isFile(const std::string& path) const { return sameFile(fd_, path); }
+
+void brokenPipesFailWrites() { signal(SIGPIPE, SIG_IGN); }
 
 bool FdSink::write(std::string_view bytes) { return writeAll(fd_, bytes) == 0; }
 
@@ -30,7 +56,11 @@ FdSource::~FdSource() {
 }
 
 std::unique_ptr<FdSource> FdSource::open(const std::string& path, std::string& why) {
-  if (path == "-") return std::unique_ptr<FdSource>(new FdSource(STDIN_FILENO, false));
+  if (path == "-") {
+    why = unreadable(STDIN_FILENO);
+    if (!why.empty()) return nullptr;
+    return std::unique_ptr<FdSource>(new FdSource(STDIN_FILENO, false));
+  }
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -39,11 +69,9 @@ std::unique_ptr<FdSource> FdSource::open(const std::string& path, std::string& w
     why = std::strerror(errno);
     return nullptr;
   }
-  // A directory opens; say so now rather than at its first read.
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  why = unreadable(fd);
+  if (!why.empty()) {
     ::close(fd);
-    why = std::strerror(EISDIR);
     return nullptr;
   }
   return std::unique_ptr<FdSource>(new FdSource(fd, true));

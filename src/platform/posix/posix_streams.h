@@ -13,6 +13,8 @@ class FdSink : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
   bool write(std::string_view bytes) override;
+  // Whether the stream is the file at `path` (symbolic links followed).
+  bool isFile(const std::string& path) const;
 
  private:
   int fd_;
@@ -21,14 +23,20 @@ class FdSink : public ByteSink {
 FdSink& standardOutput();
 FdSink& standardError();
 
+// A reader that goes away makes writes fail (EPIPE) rather than end the process.
+void brokenPipesFailWrites();
+
 class FdSource : public ByteSource {
  public:
   ~FdSource() override;
   FdSource(const FdSource&) = delete;
   FdSource& operator=(const FdSource&) = delete;
 
-  // "-" is standard input. Null when the file cannot be opened, with the reason in `why`.
+  // "-" is standard input. Null when the file cannot be opened (or standard
+  // input is closed), or is a directory, with the reason in `why`.
   static std::unique_ptr<FdSource> open(const std::string& path, std::string& why);
+  // Whether the stream is the file at `path` (symbolic links followed).
+  bool isFile(const std::string& path) const;
 
   ReadOutcome read(std::string& to) override;
   ReadOutcome readReady(std::string& to) override;

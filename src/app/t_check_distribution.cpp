@@ -1,0 +1,234 @@
+// Student's t in double precision, fast where the check spends its time: the
+// tail by the incomplete beta's continued fraction, the quantile by Newton's
+// method on the log of the tail from a normal-based start. Boost.Math covers
+// what these do not: very large DFs, and quantiles the start cannot reach.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "app/t_check_boost.h"
+#include "app/t_check_distribution.h"
+
+namespace korvat {
+namespace {
+
+// Past this the continued fraction takes thousands of terms.
+constexpr double kLargestFractionDf = 1e5;
+constexpr double kEpsilon = 1e-16;
+constexpr double kTiny = 1e-300;
+
+// ln(Γ(a + 1/2) / Γ(a)): the difference of the log gammas loses digits when a is
+// large, where the asymptotic series is exact to the last bit.
+double logGammaRatio(double a) {
+  if (a < 25) return std::lgamma(a + 0.5) - std::lgamma(a);
+  const double r = 1 / a;
+  const double r2 = r * r;
+  return 0.5 * std::log(a) - r / 8 + r * r2 * (1.0 / 192 - r2 * (1.0 / 640 - r2 * 17.0 / 14336));
+}
+
+// The continued fraction of I_x(a, b) without its front factor (Lentz's method).
+double betaFraction(double a, double b, double x) {
+  const double qab = a + b;
+  const double qap = a + 1;
+  const double qam = a - 1;
+  double c = 1;
+  double d = 1 - qab * x / qap;
+  d = 1 / (std::abs(d) < kTiny ? kTiny : d);
+  double h = d;
+  for (int m = 1; m <= 20000; ++m) {
+    const double m2 = 2.0 * m;
+    double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+    d = 1 + aa * d;
+    d = 1 / (std::abs(d) < kTiny ? kTiny : d);
+    c = 1 + aa / c;
+    if (std::abs(c) < kTiny) c = kTiny;
+    h *= d * c;
+    aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
+    d = 1 + aa * d;
+    d = 1 / (std::abs(d) < kTiny ? kTiny : d);
+    c = 1 + aa / c;
+    if (std::abs(c) < kTiny) c = kTiny;
+    const double step = d * c;
+    h *= step;
+    if (std::abs(step - 1) < kEpsilon) break;
+  }
+  return h;
+}
+
+// What the tail and the density at one DF share.
+struct TShape {
+  double df;
+  double a;          // df / 2
+  double logNorm;    // ln of the density's constant: Γ((df+1)/2) / (Γ(df/2) √(df π))
+  double logBetaAB;  // ln B(df/2, 1/2)
+};
+
+TShape shapeOf(double df) {
+  const double a = df / 2;
+  const double ratio = logGammaRatio(a);  // ln Γ(a + 1/2) - ln Γ(a)
+  const double logRootPi = 0.5 * std::log(std::numbers::pi);
+  return {df, a, ratio - 0.5 * std::log(df) - logRootPi, logRootPi - ratio};
+}
+
+// Whole DFs up to this have a tail in a few terms; below kLeastSummedTail their
+// sum loses digits to the subtraction from 1.
+constexpr double kLargestSummedDf = 100;
+constexpr double kLeastSummedTail = 0.005;
+
+bool summable(double df) { return df <= kLargestSummedDf && df == std::floor(df); }
+
+// atan(x) for x >= 0, to a few units in the last place: the library's atan
+// would add 50 KB of tables to the static program. Two halvings of the angle
+// bring it within tan(π/16), where 12 terms of the series are enough.
+double arcTangent(double x) {
+  const bool inverted = x > 1;
+  if (inverted) x = 1 / x;
+  for (int i = 0; i < 2; ++i) x /= 1 + std::sqrt(1 + x * x);
+  const double x2 = x * x;
+  double sum = 0;
+  for (int k = 12; k >= 0; --k) sum = 1.0 / (2 * k + 1) - x2 * sum;
+  const double angle = 4 * x * sum;
+  return inverted ? std::numbers::pi / 2 - angle : angle;
+}
+
+// P(T > t) for a whole DF, t >= 0, by the finite sums in θ = atan(t / √df):
+// P(|T| < t) is sin θ (1 + cos²θ / 2 + 1·3 cos⁴θ / (2·4) + ...) for an even DF,
+// 2/π (θ + sin θ cos θ (1 + 2 cos²θ / 3 + 2·4 cos⁴θ / (3·5) + ...)) for an odd one.
+double summedUpperTail(double df, double t) {
+  const double sine = t / std::sqrt(df + t * t);
+  const double cos2 = df / (df + t * t);
+  const auto n = static_cast<int>(df);
+  double term = 1;
+  double sum = 1;
+  for (int k = 2 + n % 2; k < n; k += 2) {
+    term *= cos2 * (k - 1) / k;
+    sum += term;
+  }
+  if (n % 2 == 0) return (1 - sine * sum) / 2;
+  const double theta = arcTangent(t / std::sqrt(df));
+  const double inside = 2 / std::numbers::pi * (theta + (n > 1 ? sine * std::sqrt(cos2) * sum : 0));
+  return (1 - inside) / 2;
+}
+
+// Beyond this t * t would overflow; df / (df + t * t) is then df / t^2 to the last bit.
+constexpr double kHugeT = 1e100;
+
+// ln P(T > t) for t >= 0.
+double logUpperTail(const TShape& s, double t) {
+  if (summable(s.df) && t < kHugeT) {
+    const double tail = summedUpperTail(s.df, t);
+    if (tail >= kLeastSummedTail) return std::log(tail);
+  }
+  double x = 0;  // df / (df + t^2)
+  double y = 1;  // 1 - x, without the cancellation
+  double logX = std::log(s.df) - 2 * std::log(t);
+  double logY = 0;
+  if (t < kHugeT) {
+    const double t2 = t * t;
+    x = s.df / (s.df + t2);
+    y = t2 / (s.df + t2);
+    logX = y < 0.5 ? std::log1p(-y) : std::log(x);
+    logY = x < 0.5 ? std::log1p(-x) : std::log(y);
+  } else {
+    x = std::exp(logX);
+  }
+  const double logFront = s.a * logX + 0.5 * logY - s.logBetaAB;
+  if (x < (s.a + 1) / (s.a + 2.5)) {
+    // I_x(a, 1/2) / 2 directly.
+    return logFront + std::log(betaFraction(s.a, 0.5, x) / s.a) - std::numbers::ln2;
+  }
+  // 1 - I_y(1/2, a), halved: at most 1/2 from 1, so nothing cancels badly.
+  const double iy = std::exp(logFront) * betaFraction(0.5, s.a, y) / 0.5;
+  return std::log1p(-iy) - std::numbers::ln2;
+}
+
+double logDensity(const TShape& s, double t) {
+  const double logSpread =
+      t < kHugeT ? std::log1p(t * t / s.df) : 2 * std::log(t) - std::log(s.df);  // ln(1 + t^2/df)
+  return s.logNorm - (s.df + 1) / 2 * logSpread;
+}
+
+// The normal quantile with the first terms of the Cornish-Fisher series in 1/df.
+double startingT(double df, double area) {
+  const double z = std::numbers::sqrt2 * boostErfcInverse(2 * area);
+  const double z2 = z * z;
+  const double g1 = (z2 + 1) * z / 4;
+  const double g2 = ((5 * z2 + 16) * z2 + 3) * z / 96;
+  const double g3 = (((3 * z2 + 19) * z2 + 17) * z2 - 15) * z / 384;
+  const double g4 = ((((79 * z2 + 776) * z2 + 1482) * z2 - 1920) * z2 - 945) * z / 92160;
+  const double r = 1 / df;
+  return z + r * (g1 + r * (g2 + r * (g3 + r * g4)));
+}
+
+// Halley's method on ln P(T > t) against ln t, exact in one step for a tail
+// that falls as a power of t; NaN when it does not settle.
+double refineT(const TShape& s, double logArea, double t) {
+  for (int i = 0; i < 8; ++i) {
+    const double logTail = logUpperTail(s, t);
+    const double slope = t * std::exp(logDensity(s, t) - logTail);  // -d ln P / d ln t
+    const double share = t < kHugeT ? t * t / (s.df + t * t) : 1;   // t² / (df + t²)
+    const double bend = slope * (1 - (s.df + 1) * share + slope);   // -d² ln P / d ln t²
+    const double miss = logTail - logArea;
+    const double newton = miss / slope;
+    const double step = newton / (1 + newton * bend / (2 * slope));
+    if (!std::isfinite(step)) break;
+    t *= std::exp(std::clamp(step, -2.0, 2.0));
+    // Cubic convergence: after a step this small the error is below 1e-14.
+    if (std::abs(step) < 1e-5) return t;
+  }
+  return std::nan("");
+}
+
+// The t above 0 with that upper-tail area, 0 < area < 0.5.
+double upperQuantile(double df, double area) {
+  if (df > kLargestFractionDf) return boostTForUpperTail(df, area);
+  const TShape s = shapeOf(df);
+  const double logArea = std::log(area);
+  // Near the normal the series starts within reach; elsewhere the library's
+  // quantile or the tail's power law does, refined to the printed digits.
+  if (df >= 3) {
+    const double t = refineT(s, logArea, startingT(df, area));
+    if (std::isfinite(t)) return t;
+  }
+  const double rough = boostTForUpperTail(df, area);
+  if (std::isfinite(rough) && rough > 0) {
+    const double t = refineT(s, logArea, rough);
+    return std::isfinite(t) ? t : rough;
+  }
+  // Far out P(T > t) is df^((df - 1) / 2) e^logNorm t^-df: a start that is
+  // exact in the limit, where the library's own quantile overflows.
+  const double logT = ((df - 1) / 2 * std::log(df) + s.logNorm - logArea) / df;
+  if (!(logT < std::log(std::numeric_limits<double>::max()))) return HUGE_VAL;
+  return refineT(s, logArea, std::exp(logT));
+}
+
+}  // namespace
+
+double upperTailArea(double df, double t) {
+  if (!(df > 0) || std::isnan(t)) return std::nan("");
+  if (df > kLargestFractionDf || std::isinf(t)) return boostUpperTail(df, t);
+  const double tail = std::exp(logUpperTail(shapeOf(df), std::abs(t)));
+  return t < 0 ? 1 - tail : tail;
+}
+
+double tDensity(double df, double t) {
+  if (!(df > 0) || std::isnan(t)) return std::nan("");
+  if (df > kLargestFractionDf) return boostDensity(df, t);
+  return std::exp(logDensity(shapeOf(df), t));
+}
+
+TailAndDensity upperTailAndDensity(double df, double t) {
+  if (!(df > 0) || std::isnan(t) || t < 0 || df > kLargestFractionDf || std::isinf(t))
+    return {upperTailArea(df, t), tDensity(df, t)};
+  const TShape s = shapeOf(df);
+  return {std::exp(logUpperTail(s, t)), std::exp(logDensity(s, t))};
+}
+
+double tForUpperTail(double df, double area) {
+  if (!(df > 0) || !(area > 0) || !(area < 1)) return std::nan("");
+  if (area == 0.5) return 0;
+  return area < 0.5 ? upperQuantile(df, area) : -upperQuantile(df, 1 - area);
+}
+
+}  // namespace korvat
