@@ -145,7 +145,9 @@ struct RowsSeen {
 
 const TCheck& rowsCheck(const InterpolationData& v, std::string_view lowerT,
                         std::string_view upperT) {
-  thread_local RowsSeen seen;
+  // Static, not thread_local: the program has one thread, and a TLS block
+  // that large takes a heap page of its own at start.
+  static RowsSeen seen;
   if (!seen.same(v, lowerT, upperT)) {
     seen.check = checkRows(rowOf(v.LOWERDF, lowerT), rowOf(v.UPPERDF, upperT));
     seen.lowerDf = v.LOWERDF;

@@ -37,7 +37,13 @@ bool FdSink::isFile(const std::string& path) const { return sameFile(fd_, path);
 
 bool FdSource::isFile(const std::string& path) const { return sameFile(fd_, path); }
 
-void brokenPipesFailWrites() { signal(SIGPIPE, SIG_IGN); }
+// sigaction, not signal(): the latter brings in a table of its own.
+void brokenPipesFailWrites() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
 
 bool FdSink::write(std::string_view bytes) { return writeAll(fd_, bytes) == 0; }
 
