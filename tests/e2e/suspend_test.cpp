@@ -168,5 +168,32 @@ TEST(KorvatSuspend, CtrlZDoesNothingWhereStopsAreIgnored) {
   EXPECT_TRUE(waitForMenu(s, 2)) << s.dump();
 }
 
+// A stop the program cannot catch (SIGSTOP from outside): on SIGCONT it sets
+// its modes again, but pushes the keyboard protocol's flags only the once it
+// pops them at the end.
+TEST(KorvatSuspend, AStopFromOutsidePushesTheKeyboardFlagsNoSecondTime) {
+  TempDir dir;
+  KorvatSession::Options options = KorvatSession::options(dir);
+  options.keyboardProtocol = true;
+  KorvatSession s(std::move(options));
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  ASSERT_TRUE(s.waitQuiet(milliseconds(100), kLong));
+  kill(s.pid(), SIGSTOP);
+  const auto deadline = std::chrono::steady_clock::now() + milliseconds(2000);
+  while (processState(s.pid()) != 'T' && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(10));
+  ASSERT_EQ(processState(s.pid()), 'T');
+  const OutputMark mark = s.mark();
+  kill(s.pid(), SIGCONT);
+  ASSERT_TRUE(
+      s.waitFor([&](const VirtualTerminal&) { return !s.output().since(mark).empty(); }, kLong));
+  ASSERT_TRUE(s.waitQuiet(milliseconds(200), kLong));
+  EXPECT_EQ(s.screen().keyboardFlags(), 1);
+  EXPECT_EQ(s.screen().keyboardPushes(), 1) << s.dump();
+  s.choose(1, 4);
+  EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
+  EXPECT_EQ(s.screen().keyboardPushes(), s.screen().keyboardPops());
+}
+
 }  // namespace
 }  // namespace korvat::e2e

@@ -56,7 +56,12 @@ void PosixTerminal::stopHere() {
 void PosixTerminal::retakeAfterStop() {
   if (rawActive_) setModesAfterOutput(inFd_, ownModes());
   if (!screenActive()) return;
-  writeOrHangUp(modeChange(ModeSet{}, on_));
+  // The keyboard protocol's flags are still on the screen's stack: pushed
+  // again, one push would outlive the program.
+  const ModeSet kept = on_.has(TerminalMode::kKeyboardProtocol)
+                           ? ModeSet{}.with(TerminalMode::kKeyboardProtocol)
+                           : ModeSet{};
+  writeOrHangUp(modeChange(kept, on_));
   seenResizes_ = signalNotes().resizes;
   size_ = querySize();
   refreshView();
