@@ -16,9 +16,9 @@ constexpr std::string_view kDfNotAboveZero = "A DF IS NOT ABOVE 0";
 constexpr std::string_view kNoTailArea = "A T VALUE GIVES NO TAIL AREA";
 constexpr std::string_view kExactTTooLarge = "THE EXACT T AT THE DESIRED DF IS TOO LARGE";
 
-// Within this many units of the curvature's scale the tail's second-order
-// expansion is exact to about 1e-10 of the half unit's area.
-constexpr double kSmallStep = 1e-3;
+// Within this many units of the density's scale the tail's third-order
+// expansion is exact to about 1e-7 of the half unit's area.
+constexpr double kSmallStep = 1e-2;
 
 // A table row as typed: its DF and T, each give or take half a unit.
 struct Row {
@@ -42,12 +42,16 @@ void widen(AreaRange& range, double area) {
 // The areas at t - h and t + h at one DF: from the area and density at t when h
 // is small (a tail is smooth), else each computed.
 void addAreasAround(AreaRange& range, double df, double t, double h) {
-  const double curvature = (df + 1) * t / (df + t * t);  // -f'(t) / f(t)
-  if (h * std::abs(curvature) < kSmallStep && h < kSmallStep * t) {
+  const double spread = df + t * t;
+  const double curvature = (df + 1) * t / spread;                   // -f'(t) / f(t)
+  const double turn = (df + 1) * (df - t * t) / (spread * spread);  // its derivative
+  const double scale = std::abs(curvature) + std::sqrt(std::abs(turn));
+  if (h * scale < kSmallStep && h < kSmallStep * t) {
     const auto [area, density] = upperTailAndDensity(df, t);
     const double bend = h * h / 2 * density * curvature;
-    widen(range, area - h * density + bend);
-    widen(range, area + h * density + bend);
+    const double twist = h * h * h / 6 * density * (curvature * curvature - turn);
+    widen(range, area - h * density + bend - twist);
+    widen(range, area + h * density + bend + twist);
   } else {
     widen(range, upperTailArea(df, t + h));
     widen(range, upperTailArea(df, t - h));

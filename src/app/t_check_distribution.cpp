@@ -18,13 +18,28 @@ constexpr double kLargestFractionDf = 1e5;
 constexpr double kEpsilon = 1e-16;
 constexpr double kTiny = 1e-300;
 
-// ln(Γ(a + 1/2) / Γ(a)): the difference of the log gammas loses digits when a is
-// large, where the asymptotic series is exact to the last bit.
-double logGammaRatio(double a) {
-  if (a < 25) return std::lgamma(a + 0.5) - std::lgamma(a);
+// Where the asymptotic series of ln(Γ(a + 1/2) / Γ(a)) is exact to the last bit.
+constexpr double kLeastSeriesA = 25;
+
+double logGammaRatioSeries(double a) {
   const double r = 1 / a;
   const double r2 = r * r;
   return 0.5 * std::log(a) - r / 8 + r * r2 * (1.0 / 192 - r2 * (1.0 / 640 - r2 * 17.0 / 14336));
+}
+
+// ln(Γ(a + 1/2) / Γ(a)): the difference of the log gammas loses digits when a is
+// large, and two log gammas cost more than the rest of a tail. Below
+// kLeastSeriesA the recurrence Γ(a + 1) = a Γ(a) lifts a to where the series
+// holds, for a product and one more log.
+double logGammaRatio(double a) {
+  if (a >= kLeastSeriesA) return logGammaRatioSeries(a);
+  double above = 1;  // Π (a + j + 1/2) / Π (a + j), j from 0 up to the lift
+  double below = 1;
+  for (; a < kLeastSeriesA; a += 1) {
+    above *= a + 0.5;
+    below *= a;
+  }
+  return logGammaRatioSeries(a) - std::log(above / below);
 }
 
 // The continued fraction of I_x(a, b) without its front factor (Lentz's method).
