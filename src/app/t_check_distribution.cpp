@@ -16,7 +16,6 @@ namespace {
 // Past this the continued fraction takes thousands of terms.
 constexpr double kLargestFractionDf = 1e5;
 constexpr double kEpsilon = 1e-16;
-constexpr double kTiny = 1e-300;
 
 // Where the asymptotic series of ln(Γ(a + 1/2) / Γ(a)) is exact to the last bit.
 constexpr double kLeastSeriesA = 25;
@@ -42,33 +41,63 @@ double logGammaRatio(double a) {
   return logGammaRatioSeries(a) - std::log(above / below);
 }
 
-// The continued fraction of I_x(a, b) without its front factor (Lentz's method).
+// Convergents grow by about (a + 2m)^4 a term: past kRescaleAbove they are
+// brought down by kRescale, a power of 2, so exactly.
+constexpr double kRescaleAbove = 1e100;
+constexpr double kRescale = 0x1p-333;
+
+// The convergents A / B of 1 + d1 / (1 + d2 / (1 + ...)), d_k = p_k / q_k, by
+// the forward recurrence with level k multiplied through by q_k: no division
+// (Lentz's method takes eight a term, most of a tail's time). The gap
+// A_k B_(k-1) - A_(k-1) B_k follows as a product, so the test of convergence
+// cancels nothing.
+struct Convergents {
+  double aPrev = 1;  // A_(k-1), B_(k-1), from A_(-1) = 1, B_(-1) = 0
+  double bPrev = 0;
+  double aNow = 1;  // A_k, B_k, from A_0 = B_0 = 1
+  double bNow = 1;
+  double gap = -1;
+  double qBefore = 1;  // q_k
+
+  void level(double p, double q) {
+    const double factor = qBefore * p;
+    const double aNext = q * aNow + factor * aPrev;
+    const double bNext = q * bNow + factor * bPrev;
+    gap *= -factor;
+    aPrev = aNow;
+    bPrev = bNow;
+    aNow = aNext;
+    bNow = bNext;
+    qBefore = q;
+  }
+
+  // The last level moved the value by less than `relative` of it.
+  bool settled(double relative) const { return std::abs(gap) < relative * std::abs(aPrev * bNow); }
+
+  void keepInRange() {
+    if (std::max(std::abs(aNow), std::abs(bNow)) < kRescaleAbove) return;
+    aPrev *= kRescale;
+    bPrev *= kRescale;
+    aNow *= kRescale;
+    bNow *= kRescale;
+    gap *= kRescale * kRescale;
+  }
+};
+
+// The continued fraction of I_x(a, b) without its front factor:
+// 1 / (1 + d1 / (1 + d2 / (1 + ...))).
 double betaFraction(double a, double b, double x) {
   const double qab = a + b;
-  const double qap = a + 1;
-  const double qam = a - 1;
-  double c = 1;
-  double d = 1 - qab * x / qap;
-  d = 1 / (std::abs(d) < kTiny ? kTiny : d);
-  double h = d;
+  Convergents c;
+  c.level(-qab * x, a + 1);
   for (int m = 1; m <= 20000; ++m) {
     const double m2 = 2.0 * m;
-    double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
-    d = 1 + aa * d;
-    d = 1 / (std::abs(d) < kTiny ? kTiny : d);
-    c = 1 + aa / c;
-    if (std::abs(c) < kTiny) c = kTiny;
-    h *= d * c;
-    aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
-    d = 1 + aa * d;
-    d = 1 / (std::abs(d) < kTiny ? kTiny : d);
-    c = 1 + aa / c;
-    if (std::abs(c) < kTiny) c = kTiny;
-    const double step = d * c;
-    h *= step;
-    if (std::abs(step - 1) < kEpsilon) break;
+    c.level(m * (b - m) * x, (a + m2 - 1) * (a + m2));
+    c.level(-(a + m) * (qab + m) * x, (a + m2) * (a + m2 + 1));
+    if (c.settled(kEpsilon)) break;
+    c.keepInRange();
   }
-  return h;
+  return c.bNow / c.aNow;
 }
 
 // What the tail and the density at one DF share.
