@@ -158,33 +158,67 @@ double summedUpperTail(double df, double t) {
 // Beyond this t * t would overflow; df / (df + t * t) is then df / t^2 to the last bit.
 constexpr double kHugeT = 1e100;
 
-// ln P(T > t) for t >= 0.
-double logUpperTail(const TShape& s, double t) {
-  if (summable(s.df) && t < kHugeT) {
-    const double tail = summedUpperTail(s.df, t);
-    if (tail >= kLeastSummedTail) return std::log(tail);
+// x = df / (df + t^2) and y = 1 - x without the cancellation, and ln x, for
+// t >= 0: what the tail and the density share.
+struct Spread {
+  double x;
+  double y;
+  double logX;
+};
+
+Spread spreadOf(const TShape& s, double t) {
+  if (!(t < kHugeT)) {
+    const double logX = std::log(s.df) - 2 * std::log(t);
+    return {std::exp(logX), 1, logX};
   }
-  double x = 0;  // df / (df + t^2)
-  double y = 1;  // 1 - x, without the cancellation
-  double logX = std::log(s.df) - 2 * std::log(t);
-  double logY = 0;
-  if (t < kHugeT) {
-    const double t2 = t * t;
-    x = s.df / (s.df + t2);
-    y = t2 / (s.df + t2);
-    logX = y < 0.5 ? std::log1p(-y) : std::log(x);
-    logY = x < 0.5 ? std::log1p(-x) : std::log(y);
-  } else {
-    x = std::exp(logX);
-  }
-  const double logFront = s.a * logX + 0.5 * logY - s.logBetaAB;
-  if (x < (s.a + 1) / (s.a + 2.5)) {
+  const double t2 = t * t;
+  const double x = s.df / (s.df + t2);
+  const double y = t2 / (s.df + t2);
+  return {x, y, y < 0.5 ? std::log1p(-y) : std::log(x)};
+}
+
+// ln P(T > t) for t >= 0 by the incomplete beta; the front factor's sqrt(y)
+// goes into the one log with the fraction.
+double fractionLogTail(const TShape& s, const Spread& w) {
+  const double logPower = s.a * w.logX - s.logBetaAB;  // ln(x^a / B(a, 1/2))
+  if (w.x < (s.a + 1) / (s.a + 2.5)) {
     // I_x(a, 1/2) / 2 directly.
-    return logFront + std::log(betaFraction(s.a, 0.5, x) / s.a) - std::numbers::ln2;
+    return logPower + std::log(betaFraction(s.a, 0.5, w.x) * std::sqrt(w.y) / s.a) -
+           std::numbers::ln2;
   }
   // 1 - I_y(1/2, a), halved: at most 1/2 from 1, so nothing cancels badly.
-  const double iy = std::exp(logFront) * betaFraction(0.5, s.a, y) / 0.5;
+  const double iy = std::exp(logPower) * std::sqrt(w.y) * betaFraction(0.5, s.a, w.y) / 0.5;
   return std::log1p(-iy) - std::numbers::ln2;
+}
+
+// P(T > t) for t >= 0 by the finite sums where they hold their digits, else NaN.
+double summedTailOrNan(const TShape& s, double t) {
+  if (!summable(s.df) || !(t < kHugeT)) return std::nan("");
+  const double tail = summedUpperTail(s.df, t);
+  return tail >= kLeastSummedTail ? tail : std::nan("");
+}
+
+double logDensityAt(const TShape& s, const Spread& w) {
+  return s.logNorm + (s.df + 1) / 2 * w.logX;
+}
+
+// ln P(T > t) and ln f(t) for t >= 0.
+struct LogTailAndDensity {
+  double tail;
+  double density;
+};
+
+LogTailAndDensity logTailAndDensity(const TShape& s, double t) {
+  const Spread w = spreadOf(s, t);
+  const double summed = summedTailOrNan(s, t);
+  const double logTail = std::isnan(summed) ? fractionLogTail(s, w) : std::log(summed);
+  return {logTail, logDensityAt(s, w)};
+}
+
+// ln P(T > t) for t >= 0.
+double logUpperTail(const TShape& s, double t) {
+  const double summed = summedTailOrNan(s, t);
+  return std::isnan(summed) ? fractionLogTail(s, spreadOf(s, t)) : std::log(summed);
 }
 
 double logDensity(const TShape& s, double t) {
@@ -209,10 +243,10 @@ double startingT(double df, double area) {
 // that falls as a power of t; NaN when it does not settle.
 double refineT(const TShape& s, double logArea, double t) {
   for (int i = 0; i < 8; ++i) {
-    const double logTail = logUpperTail(s, t);
-    const double slope = t * std::exp(logDensity(s, t) - logTail);  // -d ln P / d ln t
-    const double share = t < kHugeT ? t * t / (s.df + t * t) : 1;   // t² / (df + t²)
-    const double bend = slope * (1 - (s.df + 1) * share + slope);   // -d² ln P / d ln t²
+    const auto [logTail, logDensity] = logTailAndDensity(s, t);
+    const double slope = t * std::exp(logDensity - logTail);       // -d ln P / d ln t
+    const double share = t < kHugeT ? t * t / (s.df + t * t) : 1;  // t² / (df + t²)
+    const double bend = slope * (1 - (s.df + 1) * share + slope);  // -d² ln P / d ln t²
     const double miss = logTail - logArea;
     const double newton = miss / slope;
     const double step = newton / (1 + newton * bend / (2 * slope));
@@ -266,7 +300,10 @@ TailAndDensity upperTailAndDensity(double df, double t) {
   if (!(df > 0) || std::isnan(t) || t < 0 || df > kLargestFractionDf || std::isinf(t))
     return {upperTailArea(df, t), tDensity(df, t)};
   const TShape s = shapeOf(df);
-  return {std::exp(logUpperTail(s, t)), std::exp(logDensity(s, t))};
+  const Spread w = spreadOf(s, t);
+  const double summed = summedTailOrNan(s, t);
+  return {std::isnan(summed) ? std::exp(fractionLogTail(s, w)) : summed,
+          std::exp(logDensityAt(s, w))};
 }
 
 double tForUpperTail(double df, double area) {
