@@ -4,6 +4,7 @@
 // what these do not: very large DFs, and quantiles the start cannot reach.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -18,27 +19,42 @@ constexpr double kLargestFractionDf = 1e5;
 constexpr double kEpsilon = 1e-16;
 
 // Where the asymptotic series of ln(Γ(a + 1/2) / Γ(a)) is exact to the last bit.
-constexpr double kLeastSeriesA = 25;
+constexpr double kLeastSeriesA = 10;
 
-double logGammaRatioSeries(double a) {
+// The series' term in a^(1 - n): (B_n(1/2) - B_n) / (n (n - 1)), B_n(1/2) = (2^(1-n) - 1) B_n.
+constexpr double seriesCoefficient(int n, double bernoulli) {
+  double half = 2;  // 2^(1-n)
+  for (int i = 0; i < n; ++i) half /= 2;
+  return (half - 2) * bernoulli / (n * (n - 1));
+}
+
+// ln(Γ(a + 1/2) / Γ(a)) - ln(a) / 2, to the last bit from kLeastSeriesA up:
+// the next term is below 1e-16 there.
+double logGammaRatioSeriesRest(double a) {
+  static constexpr double kTerms[] = {
+      seriesCoefficient(2, 1.0 / 6),   seriesCoefficient(4, -1.0 / 30),
+      seriesCoefficient(6, 1.0 / 42),  seriesCoefficient(8, -1.0 / 30),
+      seriesCoefficient(10, 5.0 / 66), seriesCoefficient(12, -691.0 / 2730),
+      seriesCoefficient(14, 7.0 / 6)};
   const double r = 1 / a;
   const double r2 = r * r;
-  return 0.5 * std::log(a) - r / 8 + r * r2 * (1.0 / 192 - r2 * (1.0 / 640 - r2 * 17.0 / 14336));
+  double sum = 0;
+  for (auto term = std::rbegin(kTerms); term != std::rend(kTerms); ++term) sum = *term + r2 * sum;
+  return r * sum;
 }
 
 // ln(Γ(a + 1/2) / Γ(a)): the difference of the log gammas loses digits when a is
 // large, and two log gammas cost more than the rest of a tail. Below
 // kLeastSeriesA the recurrence Γ(a + 1) = a Γ(a) lifts a to where the series
-// holds, for a product and one more log.
+// holds: a product, and the one log.
 double logGammaRatio(double a) {
-  if (a >= kLeastSeriesA) return logGammaRatioSeries(a);
   double above = 1;  // Π (a + j + 1/2) / Π (a + j), j from 0 up to the lift
   double below = 1;
   for (; a < kLeastSeriesA; a += 1) {
     above *= a + 0.5;
     below *= a;
   }
-  return logGammaRatioSeries(a) - std::log(above / below);
+  return logGammaRatioSeriesRest(a) + std::log(std::sqrt(a) * below / above);
 }
 
 // Convergents grow by about (a + 2m)^4 a term: past kRescaleAbove they are
