@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -94,8 +95,23 @@ TCheck noCheck(std::string_view why) {
   return check;
 }
 
+// Digits with at most one point, and no more of them than the reader keeps:
+// the reader's value is then from_chars', without its detour through a string.
+constexpr std::size_t kLongestPlainNumber = 18;
+
+double typedValue(std::string_view text) {
+  const bool plain = !text.empty() && text.size() <= kLongestPlainNumber &&
+                     text.find_first_not_of("0123456789.") == std::string_view::npos &&
+                     text.find('.') == text.rfind('.') && text != ".";
+  double value = 0;
+  if (plain && std::from_chars(text.data(), text.data() + text.size(), value).ptr ==
+                   text.data() + text.size())
+    return value;
+  return readTypedNumber(text);
+}
+
 Row rowOf(float df, std::string_view typedT) {
-  return {df, storedHalfUnit(df), readTypedNumber(typedT), typedHalfUnit(typedT)};
+  return {df, storedHalfUnit(df), typedValue(typedT), typedHalfUnit(typedT)};
 }
 
 // What the rows alone decide: the verdict, their areas, the column.
