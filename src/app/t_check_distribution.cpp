@@ -124,11 +124,23 @@ struct TShape {
   double logBetaAB;  // ln B(df/2, 1/2)
 };
 
-TShape shapeOf(double df) {
+TShape computedShape(double df) {
   const double a = df / 2;
   const double ratio = logGammaRatio(a);  // ln Γ(a + 1/2) - ln Γ(a)
   const double logRootPi = 0.5 * std::log(std::numbers::pi);
   return {df, a, ratio - 0.5 * std::log(df) - logRootPi, logRootPi - ratio};
+}
+
+// Table rows have whole DFs, mostly small: their shapes are kept once made.
+constexpr int kLargestKeptShape = 128;
+
+TShape shapeOf(double df) {
+  if (!(df >= 1 && df <= kLargestKeptShape && df == std::floor(df))) return computedShape(df);
+  // Static, not thread_local: one thread, and its pages are touched only by a check.
+  static TShape kept[kLargestKeptShape + 1];
+  TShape& shape = kept[static_cast<int>(df)];
+  if (shape.df != df) shape = computedShape(df);
+  return shape;
 }
 
 // Whole DFs up to this have a tail in a few terms; below kLeastSummedTail their
@@ -162,7 +174,7 @@ double summedUpperTail(double df, double t) {
   double term = 1;
   double sum = 1;
   for (int k = 2 + n % 2; k < n; k += 2) {
-    term *= cos2 * (k - 1) / k;
+    term *= cos2 * ((k - 1.0) / k);  // the division off the chain of products
     sum += term;
   }
   if (n % 2 == 0) return (1 - sine * sum) / 2;
