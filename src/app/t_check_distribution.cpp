@@ -43,14 +43,16 @@ double logGammaRatioSeriesRest(double a) {
   return r * sum;
 }
 
-// ln(Γ(a + 1/2) / Γ(a)): the difference of the log gammas loses digits when a is
-// large, and two log gammas cost more than the rest of a tail. Below
+// ln(Γ(a + 1/2) / Γ(a + 1)): the difference of the log gammas loses digits
+// when a is large, and two log gammas cost more than the rest of a tail. Below
 // kLeastSeriesA the recurrence Γ(a + 1) = a Γ(a) lifts a to where the series
-// holds: a product, and the one log.
-double logGammaRatio(double a) {
-  double above = 1;  // Π (a + j + 1/2) / Π (a + j), j from 0 up to the lift
+// holds: a product, and the one log. Over Γ(a + 1), not Γ(a), so that nothing
+// cancels when a is tiny and B(a, 1/2) near 1 / a.
+double logGammaRatioOverWhole(double a) {
+  if (a >= kLeastSeriesA) return logGammaRatioSeriesRest(a) - 0.5 * std::log(a);
+  double above = a + 0.5;  // Π (a + j + 1/2), j from 0, over Π (a + j), j from 1
   double below = 1;
-  for (; a < kLeastSeriesA; a += 1) {
+  for (a += 1; a < kLeastSeriesA; a += 1) {
     above *= a + 0.5;
     below *= a;
   }
@@ -119,16 +121,19 @@ double betaFraction(double a, double b, double x) {
 // What the tail and the density at one DF share.
 struct TShape {
   double df;
-  double a;          // df / 2
-  double logNorm;    // ln of the density's constant: Γ((df+1)/2) / (Γ(df/2) √(df π))
-  double logBetaAB;  // ln B(df/2, 1/2)
+  double a;           // df / 2
+  double logNorm;     // ln of the density's constant: Γ((df+1)/2) / (Γ(df/2) √(df π))
+  double logBetaAB;   // ln B(df/2, 1/2)
+  double logABetaAB;  // ln(df/2 B(df/2, 1/2)), near 0 for a tiny DF
 };
 
 TShape computedShape(double df) {
   const double a = df / 2;
-  const double ratio = logGammaRatio(a);  // ln Γ(a + 1/2) - ln Γ(a)
+  const double overWhole = logGammaRatioOverWhole(a);  // ln Γ(a + 1/2) - ln Γ(a + 1)
   const double logRootPi = 0.5 * std::log(std::numbers::pi);
-  return {df, a, ratio - 0.5 * std::log(df) - logRootPi, logRootPi - ratio};
+  const double logDf = std::log(df);  // ln a = ln df - ln 2
+  return {df, a, overWhole + 0.5 * logDf - std::numbers::ln2 - logRootPi,
+          logRootPi - overWhole - logDf + std::numbers::ln2, logRootPi - overWhole};
 }
 
 // Table rows have whole DFs, mostly small: their shapes are kept once made.
@@ -208,12 +213,13 @@ Spread spreadOf(const TShape& s, double t) {
 // ln P(T > t) for t >= 0 by the incomplete beta; the front factor's sqrt(y)
 // goes into the one log with the fraction.
 double fractionLogTail(const TShape& s, const Spread& w) {
-  const double logPower = s.a * w.logX - s.logBetaAB;  // ln(x^a / B(a, 1/2))
   if (w.x < (s.a + 1) / (s.a + 2.5)) {
-    // I_x(a, 1/2) / 2 directly.
-    return logPower + std::log(betaFraction(s.a, 0.5, w.x) * std::sqrt(w.y) / s.a) -
-           std::numbers::ln2;
+    // I_x(a, 1/2) / 2 directly; at most 1/2 however it rounds, where a tiny DF
+    // has it within a unit of it.
+    const double logFraction = std::log(betaFraction(s.a, 0.5, w.x) * std::sqrt(w.y));
+    return std::min(s.a * w.logX - s.logABetaAB + logFraction, 0.0) - std::numbers::ln2;
   }
+  const double logPower = s.a * w.logX - s.logBetaAB;  // ln(x^a / B(a, 1/2))
   // 1 - I_y(1/2, a), halved: at most 1/2 from 1, so nothing cancels badly.
   const double iy = std::exp(logPower) * std::sqrt(w.y) * betaFraction(0.5, s.a, w.y) / 0.5;
   return std::log1p(-iy) - std::numbers::ln2;
