@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,9 +17,9 @@ constexpr std::string_view kDfNotAboveZero = "A DF IS NOT ABOVE 0";
 constexpr std::string_view kNoTailArea = "A T VALUE GIVES NO TAIL AREA";
 constexpr std::string_view kExactTTooLarge = "THE EXACT T AT THE DESIRED DF IS TOO LARGE";
 
-// Within this many units of the curvature's scale the tail's second-order
-// expansion is exact to about 1e-10 of the half unit's area.
-constexpr double kSmallStep = 1e-3;
+// Within this many units of the density's scale the tail's third-order
+// expansion is exact to about 1e-7 of the half unit's area.
+constexpr double kSmallStep = 1e-2;
 
 // A table row as typed: its DF and T, each give or take half a unit.
 struct Row {
@@ -42,12 +43,16 @@ void widen(AreaRange& range, double area) {
 // The areas at t - h and t + h at one DF: from the area and density at t when h
 // is small (a tail is smooth), else each computed.
 void addAreasAround(AreaRange& range, double df, double t, double h) {
-  const double curvature = (df + 1) * t / (df + t * t);  // -f'(t) / f(t)
-  if (h * std::abs(curvature) < kSmallStep && h < kSmallStep * t) {
+  const double spread = df + t * t;
+  const double curvature = (df + 1) * t / spread;                   // -f'(t) / f(t)
+  const double turn = (df + 1) * (df - t * t) / (spread * spread);  // its derivative
+  const double scale = std::abs(curvature) + std::sqrt(std::abs(turn));
+  if (h * scale < kSmallStep && h < kSmallStep * t) {
     const auto [area, density] = upperTailAndDensity(df, t);
     const double bend = h * h / 2 * density * curvature;
-    widen(range, area - h * density + bend);
-    widen(range, area + h * density + bend);
+    const double twist = h * h * h / 6 * density * (curvature * curvature - turn);
+    widen(range, area - h * density + bend - twist);
+    widen(range, area + h * density + bend + twist);
   } else {
     widen(range, upperTailArea(df, t + h));
     widen(range, upperTailArea(df, t - h));
@@ -90,8 +95,40 @@ TCheck noCheck(std::string_view why) {
   return check;
 }
 
+// Digits with at most one point, and few enough that they and their power of
+// ten are exact doubles: their quotient is then the correctly rounded value
+// the reader gives, without its detour through a string and from_chars.
+constexpr std::size_t kMostPlainDigits = 15;
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+std::optional<double> plainValue(std::string_view text) {
+  std::uint64_t digits = 0;
+  std::size_t count = 0;
+  std::size_t decimals = 0;
+  bool point = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9' && count < kMostPlainDigits) {
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++count;
+      if (point) ++decimals;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  return static_cast<double>(digits) / kPowersOfTen[decimals];
+}
+
+double typedValue(std::string_view text) {
+  const std::optional<double> plain = plainValue(text);
+  return plain ? *plain : readTypedNumber(text);
+}
+
 Row rowOf(float df, std::string_view typedT) {
-  return {df, storedHalfUnit(df), readTypedNumber(typedT), typedHalfUnit(typedT)};
+  return {df, storedHalfUnit(df), typedValue(typedT), typedHalfUnit(typedT)};
 }
 
 // What the rows alone decide: the verdict, their areas, the column.

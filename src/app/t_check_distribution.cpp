@@ -4,6 +4,7 @@
 // what these do not: very large DFs, and quantiles the start cannot reach.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -16,59 +17,135 @@ namespace {
 // Past this the continued fraction takes thousands of terms.
 constexpr double kLargestFractionDf = 1e5;
 constexpr double kEpsilon = 1e-16;
-constexpr double kTiny = 1e-300;
 
-// ln(Γ(a + 1/2) / Γ(a)): the difference of the log gammas loses digits when a is
-// large, where the asymptotic series is exact to the last bit.
-double logGammaRatio(double a) {
-  if (a < 25) return std::lgamma(a + 0.5) - std::lgamma(a);
-  const double r = 1 / a;
-  const double r2 = r * r;
-  return 0.5 * std::log(a) - r / 8 + r * r2 * (1.0 / 192 - r2 * (1.0 / 640 - r2 * 17.0 / 14336));
+// Where the asymptotic series of ln(Γ(a + 1/2) / Γ(a)) is exact to the last bit.
+constexpr double kLeastSeriesA = 10;
+
+// The series' term in a^(1 - n): (B_n(1/2) - B_n) / (n (n - 1)), B_n(1/2) = (2^(1-n) - 1) B_n.
+constexpr double seriesCoefficient(int n, double bernoulli) {
+  double half = 2;  // 2^(1-n)
+  for (int i = 0; i < n; ++i) half /= 2;
+  return (half - 2) * bernoulli / (n * (n - 1));
 }
 
-// The continued fraction of I_x(a, b) without its front factor (Lentz's method).
+// ln(Γ(a + 1/2) / Γ(a)) - ln(a) / 2, to the last bit from kLeastSeriesA up:
+// the next term is below 1e-16 there.
+double logGammaRatioSeriesRest(double a) {
+  static constexpr double kTerms[] = {
+      seriesCoefficient(2, 1.0 / 6),   seriesCoefficient(4, -1.0 / 30),
+      seriesCoefficient(6, 1.0 / 42),  seriesCoefficient(8, -1.0 / 30),
+      seriesCoefficient(10, 5.0 / 66), seriesCoefficient(12, -691.0 / 2730),
+      seriesCoefficient(14, 7.0 / 6)};
+  const double r = 1 / a;
+  const double r2 = r * r;
+  double sum = 0;
+  for (auto term = std::rbegin(kTerms); term != std::rend(kTerms); ++term) sum = *term + r2 * sum;
+  return r * sum;
+}
+
+// ln(Γ(a + 1/2) / Γ(a + 1)): the difference of the log gammas loses digits
+// when a is large, and two log gammas cost more than the rest of a tail. Below
+// kLeastSeriesA the recurrence Γ(a + 1) = a Γ(a) lifts a to where the series
+// holds: a product, and the one log. Over Γ(a + 1), not Γ(a), so that nothing
+// cancels when a is tiny and B(a, 1/2) near 1 / a.
+double logGammaRatioOverWhole(double a) {
+  if (a >= kLeastSeriesA) return logGammaRatioSeriesRest(a) - 0.5 * std::log(a);
+  double above = a + 0.5;  // Π (a + j + 1/2), j from 0, over Π (a + j), j from 1
+  double below = 1;
+  for (a += 1; a < kLeastSeriesA; a += 1) {
+    above *= a + 0.5;
+    below *= a;
+  }
+  return logGammaRatioSeriesRest(a) + std::log(std::sqrt(a) * below / above);
+}
+
+// Convergents grow by about (a + 2m)^4 a term: past kRescaleAbove they are
+// brought down by kRescale, a power of 2, so exactly.
+constexpr double kRescaleAbove = 1e100;
+constexpr double kRescale = 0x1p-333;
+
+// The convergents A / B of 1 + d1 / (1 + d2 / (1 + ...)), d_k = p_k / q_k, by
+// the forward recurrence with level k multiplied through by q_k: no division
+// (Lentz's method takes eight a term, most of a tail's time). The gap
+// A_k B_(k-1) - A_(k-1) B_k follows as a product, so the test of convergence
+// cancels nothing.
+struct Convergents {
+  double aPrev = 1;  // A_(k-1), B_(k-1), from A_(-1) = 1, B_(-1) = 0
+  double bPrev = 0;
+  double aNow = 1;  // A_k, B_k, from A_0 = B_0 = 1
+  double bNow = 1;
+  double gap = -1;
+  double qBefore = 1;  // q_k
+
+  void level(double p, double q) {
+    const double factor = qBefore * p;
+    const double aNext = q * aNow + factor * aPrev;
+    const double bNext = q * bNow + factor * bPrev;
+    gap *= -factor;
+    aPrev = aNow;
+    bPrev = bNow;
+    aNow = aNext;
+    bNow = bNext;
+    qBefore = q;
+  }
+
+  // The last level moved the value by less than `relative` of it.
+  bool settled(double relative) const { return std::abs(gap) < relative * std::abs(aPrev * bNow); }
+
+  void keepInRange() {
+    if (std::max(std::abs(aNow), std::abs(bNow)) < kRescaleAbove) return;
+    aPrev *= kRescale;
+    bPrev *= kRescale;
+    aNow *= kRescale;
+    bNow *= kRescale;
+    gap *= kRescale * kRescale;
+  }
+};
+
+// The continued fraction of I_x(a, b) without its front factor:
+// 1 / (1 + d1 / (1 + d2 / (1 + ...))).
 double betaFraction(double a, double b, double x) {
   const double qab = a + b;
-  const double qap = a + 1;
-  const double qam = a - 1;
-  double c = 1;
-  double d = 1 - qab * x / qap;
-  d = 1 / (std::abs(d) < kTiny ? kTiny : d);
-  double h = d;
+  Convergents c;
+  c.level(-qab * x, a + 1);
   for (int m = 1; m <= 20000; ++m) {
     const double m2 = 2.0 * m;
-    double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
-    d = 1 + aa * d;
-    d = 1 / (std::abs(d) < kTiny ? kTiny : d);
-    c = 1 + aa / c;
-    if (std::abs(c) < kTiny) c = kTiny;
-    h *= d * c;
-    aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
-    d = 1 + aa * d;
-    d = 1 / (std::abs(d) < kTiny ? kTiny : d);
-    c = 1 + aa / c;
-    if (std::abs(c) < kTiny) c = kTiny;
-    const double step = d * c;
-    h *= step;
-    if (std::abs(step - 1) < kEpsilon) break;
+    c.level(m * (b - m) * x, (a + m2 - 1) * (a + m2));
+    c.level(-(a + m) * (qab + m) * x, (a + m2) * (a + m2 + 1));
+    if (c.settled(kEpsilon)) break;
+    c.keepInRange();
   }
-  return h;
+  return c.bNow / c.aNow;
 }
 
 // What the tail and the density at one DF share.
 struct TShape {
   double df;
-  double a;          // df / 2
-  double logNorm;    // ln of the density's constant: Γ((df+1)/2) / (Γ(df/2) √(df π))
-  double logBetaAB;  // ln B(df/2, 1/2)
+  double a;           // df / 2
+  double logNorm;     // ln of the density's constant: Γ((df+1)/2) / (Γ(df/2) √(df π))
+  double logBetaAB;   // ln B(df/2, 1/2)
+  double logABetaAB;  // ln(df/2 B(df/2, 1/2)), near 0 for a tiny DF
 };
 
-TShape shapeOf(double df) {
+TShape computedShape(double df) {
   const double a = df / 2;
-  const double ratio = logGammaRatio(a);  // ln Γ(a + 1/2) - ln Γ(a)
+  const double overWhole = logGammaRatioOverWhole(a);  // ln Γ(a + 1/2) - ln Γ(a + 1)
   const double logRootPi = 0.5 * std::log(std::numbers::pi);
-  return {df, a, ratio - 0.5 * std::log(df) - logRootPi, logRootPi - ratio};
+  const double logDf = std::log(df);  // ln a = ln df - ln 2
+  return {df, a, overWhole + 0.5 * logDf - std::numbers::ln2 - logRootPi,
+          logRootPi - overWhole - logDf + std::numbers::ln2, logRootPi - overWhole};
+}
+
+// Table rows have whole DFs, mostly small: their shapes are kept once made.
+constexpr int kLargestKeptShape = 128;
+
+TShape shapeOf(double df) {
+  if (!(df >= 1 && df <= kLargestKeptShape && df == std::floor(df))) return computedShape(df);
+  // Static, not thread_local: one thread, and its pages are touched only by a check.
+  static TShape kept[kLargestKeptShape + 1];
+  TShape& shape = kept[static_cast<int>(df)];
+  if (shape.df != df) shape = computedShape(df);
+  return shape;
 }
 
 // Whole DFs up to this have a tail in a few terms; below kLeastSummedTail their
@@ -102,7 +179,7 @@ double summedUpperTail(double df, double t) {
   double term = 1;
   double sum = 1;
   for (int k = 2 + n % 2; k < n; k += 2) {
-    term *= cos2 * (k - 1) / k;
+    term *= cos2 * ((k - 1.0) / k);  // the division off the chain of products
     sum += term;
   }
   if (n % 2 == 0) return (1 - sine * sum) / 2;
@@ -114,33 +191,68 @@ double summedUpperTail(double df, double t) {
 // Beyond this t * t would overflow; df / (df + t * t) is then df / t^2 to the last bit.
 constexpr double kHugeT = 1e100;
 
+// x = df / (df + t^2) and y = 1 - x without the cancellation, and ln x, for
+// t >= 0: what the tail and the density share.
+struct Spread {
+  double x;
+  double y;
+  double logX;
+};
+
+Spread spreadOf(const TShape& s, double t) {
+  if (!(t < kHugeT)) {
+    const double logX = std::log(s.df) - 2 * std::log(t);
+    return {std::exp(logX), 1, logX};
+  }
+  const double t2 = t * t;
+  const double x = s.df / (s.df + t2);
+  const double y = t2 / (s.df + t2);
+  return {x, y, y < 0.5 ? std::log1p(-y) : std::log(x)};
+}
+
+// ln P(T > t) for t >= 0 by the incomplete beta; the front factor's sqrt(y)
+// goes into the one log with the fraction.
+double fractionLogTail(const TShape& s, const Spread& w) {
+  if (w.x < (s.a + 1) / (s.a + 2.5)) {
+    // I_x(a, 1/2) / 2 directly; at most 1/2 however it rounds, where a tiny DF
+    // has it within a unit of it.
+    const double logFraction = std::log(betaFraction(s.a, 0.5, w.x) * std::sqrt(w.y));
+    return std::min(s.a * w.logX - s.logABetaAB + logFraction, 0.0) - std::numbers::ln2;
+  }
+  const double logPower = s.a * w.logX - s.logBetaAB;  // ln(x^a / B(a, 1/2))
+  // 1 - I_y(1/2, a), halved: at most 1/2 from 1, so nothing cancels badly.
+  const double iy = std::exp(logPower) * std::sqrt(w.y) * betaFraction(0.5, s.a, w.y) / 0.5;
+  return std::log1p(-iy) - std::numbers::ln2;
+}
+
+// P(T > t) for t >= 0 by the finite sums where they hold their digits, else NaN.
+double summedTailOrNan(const TShape& s, double t) {
+  if (!summable(s.df) || !(t < kHugeT)) return std::nan("");
+  const double tail = summedUpperTail(s.df, t);
+  return tail >= kLeastSummedTail ? tail : std::nan("");
+}
+
+double logDensityAt(const TShape& s, const Spread& w) {
+  return s.logNorm + (s.df + 1) / 2 * w.logX;
+}
+
+// ln P(T > t) and ln f(t) for t >= 0.
+struct LogTailAndDensity {
+  double tail;
+  double density;
+};
+
+LogTailAndDensity logTailAndDensity(const TShape& s, double t) {
+  const Spread w = spreadOf(s, t);
+  const double summed = summedTailOrNan(s, t);
+  const double logTail = std::isnan(summed) ? fractionLogTail(s, w) : std::log(summed);
+  return {logTail, logDensityAt(s, w)};
+}
+
 // ln P(T > t) for t >= 0.
 double logUpperTail(const TShape& s, double t) {
-  if (summable(s.df) && t < kHugeT) {
-    const double tail = summedUpperTail(s.df, t);
-    if (tail >= kLeastSummedTail) return std::log(tail);
-  }
-  double x = 0;  // df / (df + t^2)
-  double y = 1;  // 1 - x, without the cancellation
-  double logX = std::log(s.df) - 2 * std::log(t);
-  double logY = 0;
-  if (t < kHugeT) {
-    const double t2 = t * t;
-    x = s.df / (s.df + t2);
-    y = t2 / (s.df + t2);
-    logX = y < 0.5 ? std::log1p(-y) : std::log(x);
-    logY = x < 0.5 ? std::log1p(-x) : std::log(y);
-  } else {
-    x = std::exp(logX);
-  }
-  const double logFront = s.a * logX + 0.5 * logY - s.logBetaAB;
-  if (x < (s.a + 1) / (s.a + 2.5)) {
-    // I_x(a, 1/2) / 2 directly.
-    return logFront + std::log(betaFraction(s.a, 0.5, x) / s.a) - std::numbers::ln2;
-  }
-  // 1 - I_y(1/2, a), halved: at most 1/2 from 1, so nothing cancels badly.
-  const double iy = std::exp(logFront) * betaFraction(0.5, s.a, y) / 0.5;
-  return std::log1p(-iy) - std::numbers::ln2;
+  const double summed = summedTailOrNan(s, t);
+  return std::isnan(summed) ? fractionLogTail(s, spreadOf(s, t)) : std::log(summed);
 }
 
 double logDensity(const TShape& s, double t) {
@@ -165,10 +277,10 @@ double startingT(double df, double area) {
 // that falls as a power of t; NaN when it does not settle.
 double refineT(const TShape& s, double logArea, double t) {
   for (int i = 0; i < 8; ++i) {
-    const double logTail = logUpperTail(s, t);
-    const double slope = t * std::exp(logDensity(s, t) - logTail);  // -d ln P / d ln t
-    const double share = t < kHugeT ? t * t / (s.df + t * t) : 1;   // t² / (df + t²)
-    const double bend = slope * (1 - (s.df + 1) * share + slope);   // -d² ln P / d ln t²
+    const auto [logTail, logDensity] = logTailAndDensity(s, t);
+    const double slope = t * std::exp(logDensity - logTail);       // -d ln P / d ln t
+    const double share = t < kHugeT ? t * t / (s.df + t * t) : 1;  // t² / (df + t²)
+    const double bend = slope * (1 - (s.df + 1) * share + slope);  // -d² ln P / d ln t²
     const double miss = logTail - logArea;
     const double newton = miss / slope;
     const double step = newton / (1 + newton * bend / (2 * slope));
@@ -222,7 +334,10 @@ TailAndDensity upperTailAndDensity(double df, double t) {
   if (!(df > 0) || std::isnan(t) || t < 0 || df > kLargestFractionDf || std::isinf(t))
     return {upperTailArea(df, t), tDensity(df, t)};
   const TShape s = shapeOf(df);
-  return {std::exp(logUpperTail(s, t)), std::exp(logDensity(s, t))};
+  const Spread w = spreadOf(s, t);
+  const double summed = summedTailOrNan(s, t);
+  return {std::isnan(summed) ? std::exp(fractionLogTail(s, w)) : summed,
+          std::exp(logDensityAt(s, w))};
 }
 
 double tForUpperTail(double df, double area) {

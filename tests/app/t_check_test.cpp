@@ -63,6 +63,20 @@ TEST(TDistribution, RealDfAgreesWithIntegratingTheDensity) {
   EXPECT_NEAR(upperTailArea(0.5, 2.0), simpsonTail(0.5, 2.0), 1e-7);
 }
 
+// Near DF 0 a tail is within units of 1/2, where rounding must not take it
+// past: the exact T at that area would come out below 0.
+TEST(TDistribution, TailAtATinyDfIsAtMostAHalf) {
+  for (const double df : {2.3169e-19, 1e-12, 1e-6}) {
+    for (const double t : {1e-100, 0.15, 0.2, 3.0}) {
+      SCOPED_TRACE(testing::Message() << "DF " << df << " T " << t);
+      const double tail = upperTailArea(df, t);
+      EXPECT_LE(tail, 0.5);
+      EXPECT_GT(tail, 0.49);
+      EXPECT_GE(tForUpperTail(df, tail), 0);
+    }
+  }
+}
+
 struct HalfUnitCase {
   const char* typed;
   double halfUnit;
