@@ -51,16 +51,6 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
   return n;
 }
 
-PtySession::Options optionsFor(const e2e::TempDir& dir, const std::vector<std::string>& argv,
-                               const std::string& term = "") {
-  PtySession::Options options;
-  options.argv = argv;
-  options.cwd = dir.path();
-  options.env = {{"SHELL", "/bin/sh"}};
-  if (!term.empty()) options.env["TERM"] = term;
-  return options;
-}
-
 class Run {
  public:
   Run(const Program& program, const RunSettings& settings, Samples& samples)
@@ -68,7 +58,7 @@ class Run {
         settings_(settings),
         samples_(samples),
         started_(Steady::now()),
-        session_(optionsFor(dir_, program.argv, settings.term)) {}
+        session_(sessionOptions(dir_, program.argv, settings.term)) {}
 
   void operator()() {
     if (program_.isKorvat) {
@@ -354,6 +344,20 @@ void measureRun(const Program& program, const RunSettings& settings, Samples& sa
   run();
   if (program.isKorvat) measureProtocolEsc(program, taken);
   samples.addAll(taken);
+}
+
+PtySession::Options sessionOptions(const e2e::TempDir& dir, std::vector<std::string> argv,
+                                   const std::string& term) {
+  PtySession::Options options;
+  options.argv = std::move(argv);
+  options.cwd = dir.path();
+  options.env = {{"SHELL", "/bin/sh"}};
+  if (!term.empty()) options.env["TERM"] = term;
+  return options;
+}
+
+bool menuShown(PtySession& s, std::chrono::milliseconds timeout) {
+  return s.waitFor([](const VirtualTerminal& t) { return e2e::menuBarItem(t) == 1; }, timeout);
 }
 
 }  // namespace korvat::bench

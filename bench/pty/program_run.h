@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "pty/figures.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace korvat::bench {
 
@@ -22,6 +24,14 @@ struct RunSettings {
   std::string rawReader;  // the raw pty reader a megabyte paste is set against; none: left out
   std::string term;       // TERM for the program; empty: the harness's xterm-256color
 };
+
+// A pseudo-terminal session of `argv` in `dir`, with /bin/sh for SHELL and
+// `term` for TERM (empty: the harness's xterm-256color).
+e2e::PtySession::Options sessionOptions(const e2e::TempDir& dir, std::vector<std::string> argv,
+                                        const std::string& term = "");
+
+// True once KORVAT's menu stands with the bar on its first item.
+bool menuShown(e2e::PtySession& s, std::chrono::milliseconds timeout);
 
 // The bytes of an arrow key ('A' up, 'B' down) for a program whose output so far
 // is `output`, as an xterm would send them.

@@ -21,20 +21,8 @@ using Steady = std::chrono::steady_clock;
 
 double ms(std::chrono::nanoseconds d) { return static_cast<double>(d.count()) / 1e6; }
 
-PtySession::Options optionsFor(const e2e::TempDir& dir, std::vector<std::string> argv) {
-  PtySession::Options options;
-  options.argv = std::move(argv);
-  options.cwd = dir.path();
-  options.env = {{"SHELL", "/bin/sh"}};
-  return options;
-}
-
 [[noreturn]] void fail(const std::string& what, const PtySession& session) {
   throw std::runtime_error(what + "\n" + session.dump());
-}
-
-bool menuShown(PtySession& s, std::chrono::milliseconds timeout) {
-  return s.waitFor([](const VirtualTerminal& t) { return e2e::menuBarItem(t) == 1; }, timeout);
 }
 
 // Up from the first item wraps to Exit program.
@@ -72,7 +60,7 @@ double instructionsOf(const Program& program, const std::string& valgrind,
   std::vector<std::string> argv = {valgrind, "--tool=callgrind", "--callgrind-out-file=" + out};
   argv.insert(argv.end(), program.argv.begin(), program.argv.end());
   {
-    PtySession session(optionsFor(dir, argv));
+    PtySession session(sessionOptions(dir, argv));
     pasteRun(session, paste);
   }
   const std::string text = e2e::readFile(out).value_or("");
@@ -91,7 +79,7 @@ std::string megabyteOfDigits() {
 
 double measureRawReader(const std::string& reader, const std::string& bytes, Samples& samples) {
   const e2e::TempDir dir;
-  PtySession session(optionsFor(dir, {reader, std::to_string(bytes.size())}));
+  PtySession session(sessionOptions(dir, {reader, std::to_string(bytes.size())}));
   const auto said = [&session](char what) {
     return [&session, what](const VirtualTerminal&) {
       return session.rawOutput().find(what) != std::string::npos;
@@ -113,7 +101,7 @@ double measureRawReader(const std::string& reader, const std::string& bytes, Sam
 
 void measureProtocolEsc(const Program& program, Samples& samples) {
   const e2e::TempDir dir;
-  PtySession::Options options = optionsFor(dir, program.argv);
+  PtySession::Options options = sessionOptions(dir, program.argv);
   options.keyboardProtocol = true;
   PtySession session(options);
   if (!menuShown(session, 10s)) fail("keyboard protocol: no menu", session);

@@ -97,32 +97,20 @@ class Typist {
   Samples& samples_;
 };
 
-PtySession::Options optionsFor(const e2e::TempDir& dir, std::vector<std::string> argv) {
-  PtySession::Options options;
-  options.argv = std::move(argv);
-  options.cwd = dir.path();
-  options.env = {{"SHELL", "/bin/sh"}};
-  return options;
-}
-
-bool menuShown(PtySession& s) {
-  return s.waitFor([](const VirtualTerminal& t) { return e2e::menuBarItem(t) == 1; }, 10s);
-}
-
 // Start, title, menu, Input Data, ten entries, 0 at the first prompt, the menu
 // again and Exit program.
 void korvatSession(const Program& program, Samples& samples) {
   const e2e::TempDir dir;
-  PtySession session(optionsFor(dir, program.argv));
+  PtySession session(sessionOptions(dir, program.argv));
   Typist typist(session, samples);
-  if (!menuShown(session)) typist.fail("no menu");
+  if (!menuShown(session, 10s)) typist.fail("no menu");
   session.waitQuiet(kKeyQuiet, 5s);
   typist.key("\r");
   if (!session.screen().contains("ENTER LOWER DF NUMBER")) typist.fail("no first prompt");
   for (int i = 0; i < kSessionEntries; ++i) typist.entry("x");
   const std::size_t leftOut = typist.backspace();
   typist.keys("0\r");
-  if (!menuShown(session)) typist.fail("no menu after the run");
+  if (!menuShown(session, 10s)) typist.fail("no menu after the run");
   session.waitQuiet(kKeyQuiet, 5s);
   typist.key(arrowKeyFor(session.rawOutput(), 'A'));
   session.send("\r");
@@ -141,7 +129,7 @@ void dialogSession(const Program& program, Samples& samples) {
     }
   }
   const e2e::TempDir dir;
-  PtySession session(optionsFor(dir, argv));
+  PtySession session(sessionOptions(dir, argv));
   Typist typist(session, samples);
   if (!session.waitForText("Exit program", 10s)) typist.fail("no menu");
   session.waitQuiet(kKeyQuiet, 5s);
