@@ -49,19 +49,24 @@ int commonBlankBackground(const ScreenMemory& screen, int first = 1, int last = 
 std::string Presenter::render(const ScreenMemory& next) {
   std::string out;
   const bool fullRepaint = !valid_;
+  int scrolled = 0;
   if (fullRepaint) {
     beginFullRepaint(next, out);
   } else if (profile_.scrollRegion) {
-    scrollRows(next, out);
+    scrolled = scrollRows(next, out);
   }
-  // What scrollRows wrote holds one line feed a line.
-  const auto scrolled = std::count(out.begin(), out.end(), '\n');
-  const int changedRow = onlyChangedRow(next);
+  // The one row written to; 0 for none, -1 for several.
+  int changedRow = 0;
+  const auto render = [&](int row) {
+    const std::size_t before = out.size();
+    renderRow(next, row, out);
+    if (out.size() != before) changedRow = changedRow == 0 || changedRow == row ? row : -1;
+  };
   // Rows the pen can start on as it stands go first: one SGR fewer on a bar move.
   for (int row = 1; row <= kScreenRows; ++row) {
-    if (penStartsRow(next, row)) renderRow(next, row, out);
+    if (penStartsRow(next, row)) render(row);
   }
-  for (int row = 1; row <= kScreenRows; ++row) renderRow(next, row, out);
+  for (int row = 1; row <= kScreenRows; ++row) render(row);
   placeCursor(next, out);
   if (fullRepaint) out += "\x1b[?25h";  // shown once; nothing hides it again
   valid_ = true;
@@ -73,28 +78,14 @@ std::string Presenter::render(const ScreenMemory& next) {
   return kBeginFrame + out + kEndFrame;
 }
 
-// The one row whose cells `next` changes; 0 for none, -1 for several.
-int Presenter::onlyChangedRow(const ScreenMemory& next) const {
-  int changed = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col) {
-      if (shown(row, col) == lookAt(next, row, col)) continue;
-      if (changed != 0) return -1;
-      changed = row;
-      break;
-    }
-  }
-  return changed;
-}
-
 // Scrolls rows 1-24 by the lines the console scrolled them: line feeds at the
 // foot of a scroll region of those rows, set by the first scroll and kept (it
 // does not hinder anything else the presenter writes). The freed rows take the
 // pen's background (back-colour erase), so the pen gets that of the blanks
 // coming in first.
-void Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
+int Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
   const int lines = scrolledLines(shown_, next, kScrollCost);
-  if (lines == 0) return;
+  if (lines == 0) return 0;
   auto fill = static_cast<std::uint8_t>(
       commonBlankBackground(next, kScrollingRows - lines + 1, kScrollingRows) << 4);
   if (!erases(fill)) fill = 0;
@@ -109,6 +100,7 @@ void Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
   out.append(static_cast<std::size_t>(lines), '\n');
   cursor_ = {true, kScrollingRows, col};
   scrollLooks(shown_, lines, profile_.backColourErase ? lookOf(32, fill) : kUnknownLook);
+  return lines;
 }
 
 // Clears the screen to the commonest blank so only the rest is written.

@@ -48,8 +48,7 @@ class Presenter {
   // a space on its background (see presenter.cpp).
   using Look = CellLook;
 
-  void scrollRows(const ScreenMemory& next, std::string& out);
-  int onlyChangedRow(const ScreenMemory& next) const;
+  int scrollRows(const ScreenMemory& next, std::string& out);  // the lines scrolled
   void beginFullRepaint(const ScreenMemory& next, std::string& out);
   void renderRow(const ScreenMemory& next, int row, std::string& out);
   bool penStartsRow(const ScreenMemory& next, int row) const;
