@@ -16,7 +16,6 @@ struct TerminalProfile {
   bool scrollRegion = true;        // DECSTBM: scrolled lines are moved, not sent again
   bool backColourErase = true;     // erasing fills with the current background
   bool alternateScreen = true;     // a screen of its own, the user's given back at the end
-  bool keyboardProtocol = true;    // worth asking for the progressive keyboard protocol
   bool noColour = false;           // reverse video and bold, no colour
                                    // (platform/vt/no_colour.h)
   bool sevenBit = false;           // no byte above 7Fh: ASCII and VT100 line drawing
