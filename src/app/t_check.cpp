@@ -95,40 +95,8 @@ TCheck noCheck(std::string_view why) {
   return check;
 }
 
-// Digits with at most one point, and few enough that they and their power of
-// ten are exact doubles: their quotient is then the correctly rounded value
-// the reader gives, without its detour through a string and from_chars.
-constexpr std::size_t kMostPlainDigits = 15;
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-std::optional<double> plainValue(std::string_view text) {
-  std::uint64_t digits = 0;
-  std::size_t count = 0;
-  std::size_t decimals = 0;
-  bool point = false;
-  for (const char c : text) {
-    if (c == '.' && !point) {
-      point = true;
-    } else if (c >= '0' && c <= '9' && count < kMostPlainDigits) {
-      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-      ++count;
-      if (point) ++decimals;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (count == 0) return std::nullopt;
-  return static_cast<double>(digits) / kPowersOfTen[decimals];
-}
-
-double typedValue(std::string_view text) {
-  const std::optional<double> plain = plainValue(text);
-  return plain ? *plain : readTypedNumber(text);
-}
-
 Row rowOf(float df, std::string_view typedT) {
-  return {df, storedHalfUnit(df), typedValue(typedT), typedHalfUnit(typedT)};
+  return {df, storedHalfUnit(df), readTypedNumber(typedT), typedHalfUnit(typedT)};
 }
 
 // What the rows alone decide: the verdict, their areas, the column.
