@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/powers_of_ten.h"
+
 namespace korvat {
 namespace {
 
@@ -42,7 +44,7 @@ double typedHalfUnit(std::string_view line) {
     decimals = static_cast<long>(end - i - 1);
     i = end;
   }
-  return 0.5 * std::pow(10.0, static_cast<double>(exponentAt(line, i) - decimals));
+  return 0.5 * tenToThe(exponentAt(line, i) - decimals);
 }
 
 double storedHalfUnit(float value) {

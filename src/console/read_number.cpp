@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "console/powers_of_ten.h"
+
 namespace korvat {
 
 namespace {
@@ -105,8 +107,6 @@ std::int64_t readExponent(Reader& in) {
 // division of the two is the correctly rounded value too.
 constexpr std::size_t kExactDigits = 15;
 constexpr std::int64_t kExactPower = 15;
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // digits x 10^power, correctly rounded; beyond the double range the largest
 // double, which single precision cannot hold either.
@@ -114,8 +114,8 @@ double scaled(const std::string& digits, std::int64_t power) {
   if (digits.size() <= kExactDigits && power >= -kExactPower && power <= kExactPower) {
     std::uint64_t whole = 0;
     for (const char c : digits) whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
-    const double w = static_cast<double>(whole);
-    const double ten = kPowersOfTen[power < 0 ? -power : power];
+    const auto w = static_cast<double>(whole);
+    const double ten = kPowersOfTen[static_cast<std::size_t>(power < 0 ? -power : power)];
     return power < 0 ? w / ten : w * ten;
   }
   const std::string text = digits + "e" + std::to_string(power);
