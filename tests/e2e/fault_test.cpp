@@ -537,7 +537,7 @@ short pollingFor(pid_t pid) {
   std::ifstream mem(proc + "/mem", std::ios::binary);
   mem.seekg(static_cast<std::streamoff>(std::stoull(fdsArg, nullptr, 16)));
   pollfd first{};
-  return mem.read(reinterpret_cast<char*>(&first), sizeof first) ? first.events : 0;
+  return mem.read(reinterpret_cast<char*>(&first), sizeof first) ? first.events : short{0};
 }
 
 // Waiting for the terminal to take output: in write() itself, or in a poll

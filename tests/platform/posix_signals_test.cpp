@@ -84,8 +84,8 @@ std::string signalName(const testing::TestParamInfo<int>& info) {
 // The real-time signals where the program takes them.
 std::vector<int> quietSignals() {
   std::vector<int> signals{SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT};
-  if (const auto rt = realTimeSignals(); !rt.empty())
-    signals.insert(signals.end(), {rt.front(), rt.front() + 5, rt.back()});
+  if (const SignalRange rt = realTimeSignals(); !rt.empty())
+    signals.insert(signals.end(), {rt.first, rt.first + 5, rt.last});
   return signals;
 }
 

@@ -42,9 +42,9 @@ int openAnonymousFile([[maybe_unused]] const char* name, std::string pathTemplat
   return portable::openAnonymousFile(std::move(pathTemplate));
 }
 
-std::ranges::iota_view<int, int> realTimeSignals() {
+SignalRange realTimeSignals() {
 #if defined(SIGRTMIN) && !defined(KORVAT_POSIX_FALLBACKS)
-  return {SIGRTMIN, SIGRTMAX + 1};
+  return {SIGRTMIN, SIGRTMAX};
 #else
   return {};
 #endif

@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <time.h>
 
-#include <ranges>
 #include <string>
 
 namespace korvat {
@@ -24,8 +23,14 @@ int pollUntil(pollfd* fds, nfds_t count, const timespec* timeout);
 // unlinked at once. -1 on failure.
 int openAnonymousFile(const char* name, std::string pathTemplate);
 
-// The real-time signals, none where the system has none.
-std::ranges::iota_view<int, int> realTimeSignals();
+// The real-time signals, first to last; none (last below first) where the
+// system has none.
+struct SignalRange {
+  int first = 1;
+  int last = 0;
+  bool empty() const { return last < first; }
+};
+SignalRange realTimeSignals();
 
 // The stand-ins themselves, built on every system so that each is tested
 // wherever the tests run.

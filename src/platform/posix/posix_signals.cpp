@@ -205,7 +205,9 @@ struct sigaction actionFor(Treatment treatment) {
 template <typename Each>
 void forEachManaged(Each each) {
   for (const Managed& m : kManaged) each(m);
-  for (const int signo : realTimeSignals()) each(Managed{signo, Treatment::Note, true});
+  const SignalRange realTime = realTimeSignals();
+  for (int signo = realTime.first; signo <= realTime.last; ++signo)
+    each(Managed{signo, Treatment::Note, true});
 }
 
 void take(const Managed& m) {
