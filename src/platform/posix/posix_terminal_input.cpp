@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/posix/posix_compat.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/program_end.h"
 
@@ -119,7 +120,7 @@ PosixTerminal::Readable PosixTerminal::pollOnce(std::optional<Instant> wake) {
     timeout.tv_nsec = static_cast<long>((left - seconds).count());
     limit = &timeout;
   }
-  if (ppoll(fds, 2, limit, nullptr) < 0) {
+  if (pollUntil(fds, 2, limit) < 0) {
     if (errno == EINTR || errno == EAGAIN) return {};
     throw std::system_error(errno, std::generic_category(), "poll");
   }
