@@ -49,6 +49,10 @@ bool knownCsi(std::string_view params, char final) {
   if (final == 'r') return params.empty() || params == "1;24";
   // The keyboard protocol: the query, the push of flag 1 and the pop.
   if (final == 'u') return params == "?" || params == ">1" || params == "<";
+  // What the terminal is: XTVERSION, the device attributes, the cursor's place.
+  if (final == 'q') return params == ">0";
+  if (final == 'c') return params.empty() || params == ">";
+  if (final == 'n') return params == "6";
   if (kPlainFinals.find(final) == std::string_view::npos) return false;
   return std::ranges::all_of(params, [](char c) { return isDigit(c) || c == ';'; });
 }
