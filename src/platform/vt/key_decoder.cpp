@@ -240,8 +240,7 @@ void KeyDecoder::finishString() {
   const std::string_view text(seq_.data(), seqLen_);
   if (stringKind_ != 'P' || seqOverflow_ || !text.starts_with(">|")) return;
   const std::string_view version = text.substr(2);
-  if (version.size() > TerminalAnswers::kMaxVersion ||
-      !std::ranges::all_of(version, isPrintable)) {
+  if (version.size() > TerminalAnswers::kMaxVersion || !std::ranges::all_of(version, isPrintable)) {
     return;  // garbage: dropped whole
   }
   std::ranges::copy(version, answers_.versionText.begin());

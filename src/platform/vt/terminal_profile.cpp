@@ -22,8 +22,8 @@ struct VersionName {
   Fills fills;
 };
 constexpr VersionName kVersionNames[] = {
-    {"xterm(", kBoth},    {"vte(", kBoth},    {"tmux ", kBoth},      {"konsole ", kBoth},
-    {"foot(", kBoth},     {"wezterm ", kBoth}, {"alacritty", kBoth}, {"kitty(", kEraseOnly},
+    {"xterm(", kBoth}, {"vte(", kBoth},     {"tmux ", kBoth},     {"konsole ", kBoth},
+    {"foot(", kBoth},  {"wezterm ", kBoth}, {"alacritty", kBoth}, {"kitty(", kEraseOnly},
 };
 
 // The secondary device attributes' Pp, for terminals that name no version.

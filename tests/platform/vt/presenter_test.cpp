@@ -419,11 +419,9 @@ TEST(Presenter, WithoutBackColourEraseBlanksAreWritten) {
 // A terminal that erases in colour but scrolls rows in plain (kitty): the
 // rows scrolled in are drawn as unknown, their blanks erased in colour.
 TEST(Presenter, RowsScrolledInPlainAreDrawnAgain) {
-  walkRandomly({.options = {.scrollFills = false},
-                .scrollFills = false,
-                .steps = 200,
-                .scrolls = true},
-               4, "");
+  walkRandomly(
+      {.options = {.scrollFills = false}, .scrollFills = false, .steps = 200, .scrolls = true}, 4,
+      "");
 }
 
 // An answer that only says how the terminal fills changes nothing shown:

@@ -110,7 +110,8 @@ TerminalAnswers answered(std::string_view version, std::array<std::uint16_t, 3> 
 // What the terminal answers beats its entry, and the entry the name rules;
 // answers that name nothing known leave the fallback as it was.
 TEST(TerminalProfile, AnswersBeatTheEntryAndTheName) {
-  constexpr TerminfoCapabilities kBce{.backColourErase = true, .scrollRegion = true, .colours = 256};
+  constexpr TerminfoCapabilities kBce{
+      .backColourErase = true, .scrollRegion = true, .colours = 256};
   constexpr TerminfoCapabilities kNoBce{.scrollRegion = true, .colours = 256};
   constexpr TerminalProfile kBoth{};
   constexpr TerminalProfile kEraseOnly{.scrollFills = false};
@@ -186,11 +187,10 @@ TEST(TerminalProfile, AnswersBeatTheEntryAndTheName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(profileFor({.term = c.term,
-                          .insideTmux = c.insideTmux,
-                          .terminfo = c.caps,
-                          .answers = c.answers}),
-              c.want);
+    EXPECT_EQ(
+        profileFor(
+            {.term = c.term, .insideTmux = c.insideTmux, .terminfo = c.caps, .answers = c.answers}),
+        c.want);
   }
 }
 
