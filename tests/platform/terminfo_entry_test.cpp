@@ -63,6 +63,9 @@ TEST(TerminfoEntry, EveryEntryOnThisMachineIsRead) {
   EXPECT_GT(seen, 0);
 }
 
+// The largest entry read.
+constexpr std::size_t kLimit = std::size_t{64} * 1024;
+
 enum class Standing { kEntry, kCorrupt, kOversized, kDirectory, kFifo, kDevice };
 
 struct Placed {
@@ -97,7 +100,7 @@ void place(const std::string& root, const Placed& p) {
       break;
     // Whole, with what could be an extended section, but beyond 64 KiB.
     case Standing::kOversized:
-      bytes.resize(64 * 1024 + 1);
+      bytes.resize(kLimit + 1);
       break;
     case Standing::kEntry:
       break;
@@ -222,7 +225,7 @@ TEST(TerminfoEntry, SearchesTheFoldersInOrderAndReadsOnlyWholeFiles) {
 TEST(TerminfoEntry, AnEntryOfExactly64KiBIsRead) {
   TempDir root;
   std::vector<std::uint8_t> bytes = entryBytes(11);
-  bytes.resize(64 * 1024);
+  bytes.resize(kLimit);
   fs::create_directories(root / "k");
   posix_test::writeFile(root / "k/korvat-test", std::string(bytes.begin(), bytes.end()));
   const ScopedEnv terminfo("TERMINFO", root.path());

@@ -20,7 +20,7 @@ namespace {
 
 // Entries of the legacy format are at most 32768 bytes; those with 32-bit
 // numbers may be larger, but none of the terminals' own comes near this.
-constexpr std::size_t kMaxEntryBytes = 64 * 1024;
+constexpr std::size_t kMaxEntryBytes = std::size_t{64} * 1024;
 
 // Searched after the environment's folders, in this order.
 constexpr std::string_view kSystemFolders[] = {"/etc/terminfo", "/lib/terminfo",
@@ -36,10 +36,11 @@ bool isPlainName(const std::string& term) {
 std::optional<TerminfoCapabilities> readAndParse(int fd) {
   // Pages of their own, given back at once: on the stack or in .bss the
   // bytes read would leave their pages dirty for the whole run.
-  ZeroPages<std::uint8_t, kMaxEntryBytes + 1> buffer;
+  using Buffer = ZeroPages<std::uint8_t, kMaxEntryBytes + 1>;
+  Buffer buffer;
   std::size_t size = 0;
-  while (size < buffer.size()) {
-    const ssize_t n = read(fd, buffer.data() + size, buffer.size() - size);
+  while (size < Buffer::size()) {
+    const ssize_t n = read(fd, buffer.data() + size, Buffer::size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) break;

@@ -23,7 +23,7 @@ std::optional<TerminfoCapabilities> parsed(const Bytes& bytes) {
   return parseTerminfo(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
 }
 
-CompiledEntry with(std::function<void(CompiledEntry&)> change) {
+CompiledEntry with(const std::function<void(CompiledEntry&)>& change) {
   CompiledEntry entry = xtermLikeEntry();
   change(entry);
   return entry;
