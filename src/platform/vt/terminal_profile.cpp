@@ -25,6 +25,8 @@ void applyEntry(const TerminfoCapabilities& caps, TerminalProfile& profile) {
   profile.alternateScreen = caps.alternateScreen;
   // A terminal of fewer than the eight colours gets the rendition without them.
   if (caps.colours < 8) profile.noColour = true;
+  // Eight colours and no more: the bright ones are the bold ones.
+  if (caps.colours == 8) profile.brightIsBold = true;
 }
 
 }  // namespace
@@ -36,11 +38,12 @@ bool isOfFamily(std::string_view term, std::string_view name) {
 
 TerminalProfile profileFor(const TerminalFacts& facts) {
   TerminalProfile profile;
-  // The Linux console knows no synchronized output, and its fonts lack the
-  // pictures for the control codes.
+  // The Linux console knows no synchronized output, its fonts lack the
+  // pictures for the control codes, and its bright colours are bold ones.
   if (facts.term.starts_with("linux")) {
     profile.synchronizedOutput = false;
     profile.asciiOnly = true;
+    profile.brightIsBold = true;
   }
   profile.sevenBit = !facts.utf8;
   profile.noColour = facts.noColour;

@@ -18,6 +18,8 @@ struct TerminalProfile {
   bool alternateScreen = true;     // a screen of its own, the user's given back at the end
   bool noColour = false;           // reverse video and bold, no colour
                                    // (platform/vt/no_colour.h)
+  bool brightIsBold = false;       // 8 colours: bright foregrounds are bold ones, SGR 1
+                                   // with 30-37, and a normal one after them clears it
   bool sevenBit = false;           // no byte above 7Fh: ASCII and VT100 line drawing
                                    // (platform/vt/reduced_glyphs.h)
   bool operator==(const TerminalProfile&) const = default;

@@ -15,12 +15,17 @@ TEST(TerminalProfile, NameRulesForTerminalsWithoutAnEntry) {
     bool scrollRegion = true;
     bool backColourErase = true;
     bool alternateScreen = true;
+    bool brightIsBold = false;
   } cases[] = {
       {.term = "xterm-256color"},
       {.term = "vt520"},
       {.term = "screenx"},
       {.term = "tmuxx"},
-      {.term = "linux", .synchronizedOutput = false, .asciiOnly = true, .alternateScreen = false},
+      {.term = "linux",
+       .synchronizedOutput = false,
+       .asciiOnly = true,
+       .alternateScreen = false,
+       .brightIsBold = true},
       {.term = "ansi", .scrollRegion = false},
       {.term = "ansi.sys", .scrollRegion = false},
       {.term = "vt52", .scrollRegion = false},
@@ -39,6 +44,7 @@ TEST(TerminalProfile, NameRulesForTerminalsWithoutAnEntry) {
     EXPECT_EQ(profile.scrollRegion, c.scrollRegion);
     EXPECT_EQ(profile.backColourErase, c.backColourErase);
     EXPECT_EQ(profile.alternateScreen, c.alternateScreen);
+    EXPECT_EQ(profile.brightIsBold, c.brightIsBold);
     EXPECT_FALSE(profile.noColour);
   }
 }
@@ -58,15 +64,18 @@ TEST(TerminalProfile, TheEntryDecidesOverTheName) {
       {.name = "an xterm whose entry lacks bce",
        .term = "xterm",
        .caps = {.scrollRegion = true, .alternateScreen = true, .colours = 8},
-       .want = {.backColourErase = false}},
+       .want = {.backColourErase = false, .brightIsBold = true}},
       {.name = "the Linux console: bce but no alternate screen",
        .term = "linux",
        .caps = {.backColourErase = true, .scrollRegion = true, .colours = 8},
-       .want = {.synchronizedOutput = false, .asciiOnly = true, .alternateScreen = false}},
+       .want = {.synchronizedOutput = false,
+                .asciiOnly = true,
+                .alternateScreen = false,
+                .brightIsBold = true}},
       {.name = "no scroll region",
        .term = "xterm",
        .caps = {.backColourErase = true, .alternateScreen = true, .colours = 8},
-       .want = {.scrollRegion = false}},
+       .want = {.scrollRegion = false, .brightIsBold = true}},
       {.name = "a vt100: no colours",
        .term = "vt100",
        .caps = {.scrollRegion = true, .colours = -1},
