@@ -84,6 +84,7 @@ PtySession::PtySession(Options options)
       screen_(options_.rows, options_.cols, options_.alternateScreen) {
   if (options_.keyboardProtocol) screen_.knowKeyboardProtocol();
   if (options_.scrollInDefaultColours) screen_.scrollInDefaultColours();
+  screen_.rewriteBytes(options_.rewrites);
   start();
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/byte_rewrites.h"
+
 namespace korvat::e2e {
 
 struct ResourceLimit {
@@ -39,6 +41,8 @@ struct SessionOptions {
   bool scrollInDefaultColours = false;
   // The terminal has no alternate screen.
   bool alternateScreen = true;
+  // Where the terminal does otherwise than libvterm (support/byte_rewrites.h).
+  ByteRewrites rewrites;
 };
 
 }  // namespace korvat::e2e

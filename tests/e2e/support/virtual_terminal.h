@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/byte_rewrites.h"
+
 namespace korvat::e2e {
 
 // 1-based, as a user counts rows and columns.
@@ -60,6 +62,10 @@ class VirtualTerminal {
   // kitty): a line feed that scrolls fills the new row with the default colours.
   void scrollInDefaultColours() { scrollsInDefaultColours_ = true; }
 
+  // Makes the terminal one that does otherwise than libvterm in these ways
+  // (support/byte_rewrites.h).
+  void rewriteBytes(ByteRewrites rewrites) { rewriter_ = ByteRewriter(rewrites); }
+
   // The keyboard protocol's flags on the screen shown now.
   int keyboardFlags() const;
   // How often the program pushed flags and popped them.
@@ -109,6 +115,7 @@ class VirtualTerminal {
   int bellCount_ = 0;
   bool knowsKeyboardProtocol_ = false;
   bool scrollsInDefaultColours_ = false;
+  ByteRewriter rewriter_;
   std::vector<int> keyboardStacks_[2];  // the main screen's, the alternate screen's
   int keyboardPushes_ = 0;
   int keyboardPops_ = 0;
