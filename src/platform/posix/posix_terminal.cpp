@@ -210,7 +210,7 @@ void PosixTerminal::refreshView() {
   out += kFrameModes;
   if (!fitsScreen(size_)) {
     noticeShown_ = true;
-    writeOrHangUp(out + sizeNotice(size_, insideTmux_));
+    writeOrHangUp(out + sizeNotice(size_, insideTmux_, profile_.consoleFont));
     return;
   }
   noticeShown_ = false;

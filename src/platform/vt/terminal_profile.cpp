@@ -39,11 +39,13 @@ bool isOfFamily(std::string_view term, std::string_view name) {
 TerminalProfile profileFor(const TerminalFacts& facts) {
   TerminalProfile profile;
   // The Linux console knows no synchronized output, its fonts lack the
-  // pictures for the control codes, and its bright colours are bold ones.
+  // pictures for the control codes, its bright colours are bold ones, and its
+  // font sets its size.
   if (facts.term.starts_with("linux")) {
     profile.synchronizedOutput = false;
     profile.asciiOnly = true;
     profile.brightIsBold = true;
+    profile.consoleFont = true;
   }
   profile.sevenBit = !facts.utf8;
   profile.noColour = facts.noColour;

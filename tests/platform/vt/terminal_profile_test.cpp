@@ -16,6 +16,7 @@ TEST(TerminalProfile, NameRulesForTerminalsWithoutAnEntry) {
     bool backColourErase = true;
     bool alternateScreen = true;
     bool brightIsBold = false;
+    bool consoleFont = false;
   } cases[] = {
       {.term = "xterm-256color"},
       {.term = "vt520"},
@@ -25,7 +26,8 @@ TEST(TerminalProfile, NameRulesForTerminalsWithoutAnEntry) {
        .synchronizedOutput = false,
        .asciiOnly = true,
        .alternateScreen = false,
-       .brightIsBold = true},
+       .brightIsBold = true,
+       .consoleFont = true},
       {.term = "ansi", .scrollRegion = false},
       {.term = "ansi.sys", .scrollRegion = false},
       {.term = "vt52", .scrollRegion = false},
@@ -45,6 +47,7 @@ TEST(TerminalProfile, NameRulesForTerminalsWithoutAnEntry) {
     EXPECT_EQ(profile.backColourErase, c.backColourErase);
     EXPECT_EQ(profile.alternateScreen, c.alternateScreen);
     EXPECT_EQ(profile.brightIsBold, c.brightIsBold);
+    EXPECT_EQ(profile.consoleFont, c.consoleFont);
     EXPECT_FALSE(profile.noColour);
   }
 }
@@ -71,7 +74,8 @@ TEST(TerminalProfile, TheEntryDecidesOverTheName) {
        .want = {.synchronizedOutput = false,
                 .asciiOnly = true,
                 .alternateScreen = false,
-                .brightIsBold = true}},
+                .brightIsBold = true,
+                .consoleFont = true}},
       {.name = "no scroll region",
        .term = "xterm",
        .caps = {.backColourErase = true, .alternateScreen = true, .colours = 8},
