@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +64,27 @@ std::vector<std::string> textAttributes(const VirtualTerminal& screen) {
 
 using Hex = std::vector<std::string>;
 
+// The cell under the cursor and its attribute.
+struct CursorCell {
+  ScreenPos at;
+  int attribute = 0;
+  bool operator==(const CursorCell&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const CursorCell& c) {
+  return out << c.at << " attribute " << std::hex << c.attribute << std::dec;
+}
+
+CursorCell cursorCell(const VirtualTerminal& screen) {
+  const ScreenPos at = screen.cursorPos();
+  return {at, consoleAttribute(screen.cell(at.row, at.col))};
+}
+
+// What the real console showed (VGA text mode, read back from /dev/vcsa1),
+// which the model must show too.
+constexpr CursorCell kRealCursorAtMenu{{1, 1}, 0x70};
+constexpr CursorCell kRealCursorAtFirstPrompt{{24, 24}, 0x70};
+
 // From the first frame on, not only after a repaint: the menu, and two
 // entries of a run prompt by prompt.
 TEST(KorvatLinuxConsole, ColoursAndTheCursorAreThePcsFromTheFirstFrame) {
@@ -73,8 +95,11 @@ TEST(KorvatLinuxConsole, ColoursAndTheCursorAreThePcsFromTheFirstFrame) {
   EXPECT_EQ(frameAttributes(s.screen()), Hex{"17"}) << s.dump();
   EXPECT_EQ(labelAttributes(s.screen(), "Input Data"), Hex{"20"}) << s.dump();
   EXPECT_TRUE(consoleCursorShows(s.screen())) << s.dump();
+  EXPECT_EQ(cursorCell(s.screen()), kRealCursorAtMenu) << s.dump();
 
   ASSERT_TRUE(startRun(s)) << s.dump();
+  ASSERT_TRUE(s.waitQuiet(std::chrono::milliseconds(100)));
+  EXPECT_EQ(cursorCell(s.screen()), kRealCursorAtFirstPrompt) << s.dump();
   for (int entry = 1; entry <= 2; ++entry) {
     for (std::size_t i = 0; i < kPrompts.size(); ++i) {
       SCOPED_TRACE("entry " + std::to_string(entry) + ", " + std::string(kPrompts[i]));
