@@ -50,7 +50,7 @@ std::uint8_t commonBlankColours(const ScreenMemory& screen, int first = 1, int l
   }
   const auto bg = std::max_element(countOfBackground.begin(), countOfBackground.end()) -
                   countOfBackground.begin();
-  const auto ofBackground = count.begin() + bg * 16;
+  const int* ofBackground = &count[static_cast<std::size_t>(bg * 16)];
   const auto fg = std::max_element(ofBackground, ofBackground + 16) - ofBackground;
   return static_cast<std::uint8_t>(bg << 4 | fg);
 }

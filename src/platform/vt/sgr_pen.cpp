@@ -55,8 +55,8 @@ struct Params {
   }
 };
 
-// The parameters that take the foreground from `from` (kDefault: as after
-// SGR 0) to `to`. Where bright is bold, bold is the brightness: set with a
+// The parameters that take the foreground from `from` (-1: as after SGR 0)
+// to `to`. Where bright is bold, bold is the brightness: set with a
 // bright colour, cleared with a normal one, and the colour itself is 30-37.
 void addForeground(Params& params, int from, int to, PenOptions options) {
   if (!options.colour) {
@@ -73,6 +73,32 @@ void addForeground(Params& params, int from, int to, PenOptions options) {
   if (from < 0 || (from & 7) != (to & 7)) params.add(sgrForeground(to & 7));
 }
 
+// Which of the pen's parts the cells drawn can show.
+struct Shown {
+  bool foreground;
+  bool blink;
+};
+
+// After SGR 0 there is no bold and no reverse video, but no colour of ours.
+Params resetParams(const Rendition& want, Shown shown, PenOptions options) {
+  Params reset;
+  reset.add(0);
+  if (shown.foreground && (options.colour || want.fg != 0)) {
+    addForeground(reset, -1, want.fg, options);
+  }
+  if (options.colour || want.bg != 0) reset.add(backgroundParam(want.bg, options.colour));
+  if (shown.blink && want.blink) reset.add(5);
+  return reset;
+}
+
+Params deltaParams(const Rendition& now, const Rendition& want, Shown shown, PenOptions options) {
+  Params delta;
+  if (shown.foreground && now.fg != want.fg) addForeground(delta, now.fg, want.fg, options);
+  if (now.bg != want.bg) delta.add(backgroundParam(want.bg, options.colour));
+  if (shown.blink && now.blink != want.blink) delta.add(want.blink ? 5 : 25);
+  return delta;
+}
+
 }  // namespace
 
 bool SgrPen::draws(std::uint8_t attr, PenUse use) const {
@@ -84,36 +110,24 @@ bool SgrPen::draws(std::uint8_t attr, PenUse use) const {
 
 void SgrPen::change(std::uint8_t attr, PenUse use, std::string& out) {
   if (draws(attr, use)) return;
-  const bool colour = options_.colour;
-  const Rendition want = renditionOf(attr, use, colour);
-  const bool setsForeground = needsForeground(use, colour);
-  const bool setsBlink = use != PenUse::kSpace;
-
-  // After SGR 0 there is no bold and no reverse video, but no colour of ours.
-  Params reset;
-  reset.add(0);
-  if (setsForeground && (colour || want.fg != 0)) addForeground(reset, kDefault, want.fg, options_);
-  if (colour || want.bg != 0) reset.add(backgroundParam(want.bg, colour));
-  if (setsBlink && want.blink) reset.add(5);
-
+  const Rendition want = renditionOf(attr, use, options_.colour);
+  const Shown shown{needsForeground(use, options_.colour), use != PenUse::kSpace};
+  const std::string byReset = resetParams(want, shown, options_).sequence();
   if (known_) {
-    Params delta;
-    if (setsForeground && fg_ != want.fg) addForeground(delta, fg_, want.fg, options_);
-    if (bg_ != want.bg) delta.add(backgroundParam(want.bg, colour));
-    if (setsBlink && blink_ != want.blink) delta.add(want.blink ? 5 : 25);
-    if (delta.sequence().size() <= reset.sequence().size()) {
-      out += delta.sequence();
-      if (setsForeground) fg_ = want.fg;
-      if (setsBlink) blink_ = want.blink;
+    const std::string byDelta = deltaParams({fg_, bg_, blink_}, want, shown, options_).sequence();
+    if (byDelta.size() <= byReset.size()) {
+      out += byDelta;
+      if (shown.foreground) fg_ = want.fg;
+      if (shown.blink) blink_ = want.blink;
       bg_ = want.bg;
       return;
     }
   }
-  out += reset.sequence();
+  out += byReset;
   known_ = true;
-  fg_ = setsForeground ? want.fg : (colour ? kDefault : 0);
+  fg_ = shown.foreground ? want.fg : (options_.colour ? kDefault : 0);
   bg_ = want.bg;
-  blink_ = setsBlink && want.blink;
+  blink_ = shown.blink && want.blink;
 }
 
 }  // namespace korvat
