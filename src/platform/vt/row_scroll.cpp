@@ -45,16 +45,20 @@ int keptWeight(const ScreenLooks& shown, const ScreenMemory& next,
 
 }  // namespace
 
-int scrolledLines(const ScreenLooks& shown, const ScreenMemory& next, int scrollCost) {
+int scrolledLines(const ScreenLooks& shown, const ScreenMemory& next, int scrollCost,
+                  int lines) {
+  if (lines == 0 || lines >= kScrollingRows) return 0;
   std::array<int, kScrollingRows> weights{};
   for (int row = 1; row <= kScrollingRows; ++row)
     weights[static_cast<std::size_t>(row - 1)] = weightOf(next, row);
   int best = 0;
   int bestKept = keptWeight(shown, next, weights, 0) + scrollCost;
-  for (int lines = 1; lines < kScrollingRows; ++lines) {
-    const int kept = keptWeight(shown, next, weights, lines);
+  const int first = lines == kAnyLines ? 1 : lines;
+  const int last = lines == kAnyLines ? kScrollingRows - 1 : lines;
+  for (int tried = first; tried <= last; ++tried) {
+    const int kept = keptWeight(shown, next, weights, tried);
     if (kept > bestKept) {
-      best = lines;
+      best = tried;
       bestKept = kept;
     }
   }

@@ -10,8 +10,6 @@
 
 namespace korvat {
 
-inline constexpr int kScrollingRows = kScreenRows - 1;
-
 // A cell as it looks: the character in the low byte, the attribute in the high
 // one. Blanks keep only their background, since foreground and blink cannot be
 // seen on them; so two cells look alike exactly when their looks are equal.
@@ -29,10 +27,15 @@ inline CellLook lookAt(const ScreenMemory& screen, int row, int col) {
   return cellLook(screen.ch(row, col), screen.attr(row, col));
 }
 
+// Any number of lines, for scrolledLines().
+inline constexpr int kAnyLines = -1;
+
 // How many lines rows 1-24 of `shown` have moved up to become those of `next`,
 // when scrolling them that far saves more than `scrollCost` written cells; 0
-// otherwise. Rows that come in at the bottom are taken as blank.
-int scrolledLines(const ScreenLooks& shown, const ScreenMemory& next, int scrollCost);
+// otherwise. Rows that come in at the bottom are taken as blank. Only `lines`
+// is tried where the lines scrolled are known.
+int scrolledLines(const ScreenLooks& shown, const ScreenMemory& next, int scrollCost,
+                  int lines = kAnyLines);
 
 // Moves rows 1-24 of `looks` up `lines`, filling the freed rows with `blank`.
 void scrollLooks(ScreenLooks& looks, int lines, CellLook blank);
