@@ -39,6 +39,11 @@ enum class Figure {
   KeyEntryBytes,   // a whole entry: five answers, the result, the key
   KeyEntryFrames,  // synchronized-output frames in it
   SessionBytes,    // start, title, menu, ten entries, 0, Exit
+  KeyCpuUs,        // CPU (schedstat) a key of the ten entries
+  EchoKeyCpuUs,    // the same keys into a program that only echoes them, in the same run
+  KeyCpuRatio,     // the two, a run's ratio
+  InstructionsPerEntry,  // callgrind, typed key by key: user instructions of an entry
+  InstructionsPerChar,   // and of one typed character
   MegabyteWallMs,  // 1 MiB pasted into a prompt: from the write to the last byte
   MegabyteRunMs,   // its CPU time (schedstat)
   MegabyteNsPerByte,

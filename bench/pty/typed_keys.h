@@ -12,7 +12,14 @@
 namespace korvat::bench {
 
 // One session of KORVAT, or of dialog (its menu in `program.argv`); adds one
-// sample of each figure, and one of the echo for every character typed.
-void measureTypedKeys(const Program& program, Samples& samples);
+// sample of each figure, and one of the echo for every character typed. For
+// KORVAT, the CPU a key of its entries (schedstat), and where `echo` names the
+// echo program, the same keys typed into it and the two CPUs' ratio.
+void measureTypedKeys(const Program& program, const std::string& echo, Samples& samples);
+
+// callgrind on KORVAT (`program`: its dynamically linked build) over sessions
+// typed key by key: the user instructions of an entry and of a typed character.
+void measureTypedInstructions(const Program& program, const std::string& valgrind,
+                              Samples& samples);
 
 }  // namespace korvat::bench

@@ -25,13 +25,15 @@ inline constexpr RowSet kAllRows = (RowSet{1} << kScreenRows) - 1;
 inline constexpr RowSet kScrollingRowSet = (RowSet{1} << kScrollingRows) - 1;
 
 // What the writers did since the screen was last framed: the rows they wrote
-// (every row that changed, and maybe more) and how many lines the console
-// scrolled rows 1-24 up. A screen never framed counts as written everywhere,
-// its scroll unknown.
+// (every row that changed, and maybe more), how many lines the console
+// scrolled rows 1-24 up, and the rows that can differ from the last frame's
+// once its rows 1-24 are moved up that far. A screen never framed counts as
+// written everywhere, its scroll unknown.
 struct ScreenWrites {
   static constexpr int kScrollUnknown = -1;
   RowSet rows = kAllRows;
   int scrolled = kScrollUnknown;
+  RowSet rowsAfterScroll = kAllRows;
 };
 
 struct ScreenMemory {
@@ -59,15 +61,22 @@ struct ScreenMemory {
   }
 
   // For writes straight into `bytes`.
-  void markRow(int row) { writes.rows |= rowBit(row); }
-  void markAll() { writes.rows = kAllRows; }
-  // Rows 1-24 moved up a line.
+  void markRow(int row) {
+    writes.rows |= rowBit(row);
+    writes.rowsAfterScroll |= rowBit(row);
+  }
+  void markAll() { writes.rows = writes.rowsAfterScroll = kAllRows; }
+  // Rows 1-24 moved up a line: what was written moves with them, and row 24
+  // comes in.
   void markScroll() {
     writes.rows |= kScrollingRowSet;
     if (writes.scrolled != ScreenWrites::kScrollUnknown) ++writes.scrolled;
+    const RowSet moved = (writes.rowsAfterScroll & kScrollingRowSet) >> 1;
+    writes.rowsAfterScroll =
+        moved | rowBit(kScrollingRows) | (writes.rowsAfterScroll & rowBit(kScreenRows));
   }
   // A frame has shown what was written.
-  void markFramed() { writes = {.rows = 0, .scrolled = 0}; }
+  void markFramed() { writes = {.rows = 0, .scrolled = 0, .rowsAfterScroll = 0}; }
 
   bool operator==(const ScreenMemory& other) const {
     return bytes == other.bytes && cursorRow == other.cursorRow && cursorCol == other.cursorCol;

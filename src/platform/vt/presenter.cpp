@@ -73,9 +73,12 @@ std::string Presenter::render(const ScreenMemory& next) {
   if (fullRepaint) {
     beginFullRepaint(next, out);
   } else if (profile_.scrollRegion) {
-    const int known = next.writes.scrolled;
-    scrolled = scrollRows(next, known == ScreenWrites::kScrollUnknown ? kAnyLines : known, out);
-    if (scrolled > 0) rows |= kScrollingRowSet;  // they all moved
+    scrolled = scrollRows(next, out);
+    if (scrolled > 0 && scrolled == next.writes.scrolled) {
+      rows = next.writes.rowsAfterScroll & kAllRows;
+    } else if (scrolled > 0) {
+      rows |= kScrollingRowSet;  // they all moved
+    }
   }
   // The one row written to; 0 for none, -1 for several.
   int changedRow = 0;
@@ -112,9 +115,17 @@ std::string Presenter::render(const ScreenMemory& next) {
 // foot of a scroll region of those rows, set by the first scroll and kept (it
 // does not hinder anything else the presenter writes). The freed rows take the
 // pen's background (back-colour erase), so the pen gets that of the blanks
-// coming in first. `known`: the lines scrolled, or kAnyLines.
-int Presenter::scrollRows(const ScreenMemory& next, int known, std::string& out) {
-  const int lines = scrolledLines(shown_, next, kScrollCost, known);
+// coming in first. Where the screen tells how far the console scrolled, only
+// that far is tried.
+int Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
+  const ScreenWrites& writes = next.writes;
+  int lines = 0;
+  if (writes.scrolled == ScreenWrites::kScrollUnknown) {
+    lines = scrolledLines(shown_, next, kScrollCost);
+  } else if (worthScrolling(next, ~writes.rowsAfterScroll, ~writes.rows, writes.scrolled,
+                            kScrollCost)) {
+    lines = writes.scrolled;
+  }
   if (lines == 0) return 0;
   auto fill = static_cast<std::uint8_t>(
       commonBlankBackground(next, kScrollingRows - lines + 1, kScrollingRows) << 4);

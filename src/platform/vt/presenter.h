@@ -48,7 +48,7 @@ class Presenter {
   // a space on its background (see presenter.cpp).
   using Look = CellLook;
 
-  int scrollRows(const ScreenMemory& next, int known, std::string& out);  // the lines scrolled
+  int scrollRows(const ScreenMemory& next, std::string& out);  // the lines scrolled
   RowSet deleteBlankRows(const ScreenMemory& next, std::string& out);
   bool shownBlank(int row, Look blank) const;
   bool rowsComeInColoured(std::uint8_t attr) const;

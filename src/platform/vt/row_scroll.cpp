@@ -45,24 +45,35 @@ int keptWeight(const ScreenLooks& shown, const ScreenMemory& next,
 
 }  // namespace
 
-int scrolledLines(const ScreenLooks& shown, const ScreenMemory& next, int scrollCost,
-                  int lines) {
-  if (lines == 0 || lines >= kScrollingRows) return 0;
+int scrolledLines(const ScreenLooks& shown, const ScreenMemory& next, int scrollCost) {
   std::array<int, kScrollingRows> weights{};
   for (int row = 1; row <= kScrollingRows; ++row)
     weights[static_cast<std::size_t>(row - 1)] = weightOf(next, row);
   int best = 0;
   int bestKept = keptWeight(shown, next, weights, 0) + scrollCost;
-  const int first = lines == kAnyLines ? 1 : lines;
-  const int last = lines == kAnyLines ? kScrollingRows - 1 : lines;
-  for (int tried = first; tried <= last; ++tried) {
-    const int kept = keptWeight(shown, next, weights, tried);
+  for (int lines = 1; lines < kScrollingRows; ++lines) {
+    const int kept = keptWeight(shown, next, weights, lines);
     if (kept > bestKept) {
-      best = tried;
+      best = lines;
       bestKept = kept;
     }
   }
   return best;
+}
+
+bool worthScrolling(const ScreenMemory& next, RowSet kept, RowSet keptInPlace, int lines,
+                    int scrollCost) {
+  if (lines <= 0 || lines >= kScrollingRows) return false;
+  int needed = scrollCost;  // the console's scroll wrote rows 1-24: mostly nothing to add
+  for (int row = 1; row <= kScrollingRows; ++row) {
+    if ((keptInPlace & rowBit(row)) != 0) needed += weightOf(next, row);
+  }
+  int weight = 0;
+  // From the foot, where the console's latest lines are.
+  for (int row = kScrollingRows - lines; row >= 1 && weight <= needed; --row) {
+    if ((kept & rowBit(row)) != 0) weight += weightOf(next, row);
+  }
+  return weight > needed;
 }
 
 void scrollLooks(ScreenLooks& looks, int lines, CellLook blank) {

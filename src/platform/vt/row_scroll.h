@@ -27,15 +27,17 @@ inline CellLook lookAt(const ScreenMemory& screen, int row, int col) {
   return cellLook(screen.ch(row, col), screen.attr(row, col));
 }
 
-// Any number of lines, for scrolledLines().
-inline constexpr int kAnyLines = -1;
-
 // How many lines rows 1-24 of `shown` have moved up to become those of `next`,
 // when scrolling them that far saves more than `scrollCost` written cells; 0
-// otherwise. Rows that come in at the bottom are taken as blank. Only `lines`
-// is tried where the lines scrolled are known.
-int scrolledLines(const ScreenLooks& shown, const ScreenMemory& next, int scrollCost,
-                  int lines = kAnyLines);
+// otherwise. Rows that come in at the bottom are taken as blank.
+int scrolledLines(const ScreenLooks& shown, const ScreenMemory& next, int scrollCost);
+
+// Whether scrolling rows 1-24 up the `lines` the console scrolled them keeps
+// more than `scrollCost` written cells more than not scrolling: `kept` are the
+// rows of `next` the scroll brings into place, `keptInPlace` those that show
+// already.
+bool worthScrolling(const ScreenMemory& next, RowSet kept, RowSet keptInPlace, int lines,
+                    int scrollCost);
 
 // Moves rows 1-24 of `looks` up `lines`, filling the freed rows with `blank`.
 void scrollLooks(ScreenLooks& looks, int lines, CellLook blank);
