@@ -367,8 +367,7 @@ struct Run {
 
   void frame() {
     // A scroll told may be sent even where the rows came back as they were.
-    const bool unchanged =
-        !lost && !looksChanged(presented, screen) && screen.writes.scrolled <= 0;
+    const bool unchanged = !lost && !looksChanged(presented, screen) && screen.writes.scrolled <= 0;
     const std::string out = presenter.render(screen);
     terminal.frame(out);
     const int wrong = firstWrongCell(terminal, screen, looks);

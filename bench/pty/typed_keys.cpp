@@ -54,7 +54,9 @@ bool printable(char c) { return c >= ' ' && c < 0x7f; }
 class Typist {
  public:
   Typist(PtySession& session, Samples& samples, bool slow = false)
-      : session_(session), samples_(samples), quiet_(slow ? kSlowKeyQuiet : kKeyQuiet),
+      : session_(session),
+        samples_(samples),
+        quiet_(slow ? kSlowKeyQuiet : kKeyQuiet),
         firstByte_(slow ? 30s : 5s) {}
 
   [[noreturn]] void fail(const std::string& what) const {

@@ -108,7 +108,7 @@ void scrollConsole(ScreenMemory& screen, int lines, std::uint8_t attr) {
   const auto row = [&screen](int r) { return screen.bytes.begin() + (r - 1) * kRowBytes; };
   for (int i = 0; i < lines; ++i) {
     std::copy(row(2), row(kScreenRows), row(1));
-    for (auto cell = row(kScreenRows - 1); cell != row(kScreenRows); cell += 2) {
+    for (auto* cell = &*row(kScreenRows - 1); cell != &*row(kScreenRows); cell += 2) {
       cell[0] = ' ';
       cell[1] = attr;
     }
