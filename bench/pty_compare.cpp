@@ -30,7 +30,8 @@ struct Settings {
   std::string korvat = KORVAT_BINARY;
   std::string korvatShared = KORVAT_SHARED_BINARY;  // the dynamic twin, for callgrind
   int runs = 5;
-  korvat::bench::RunSettings run{.rawReader = KORVAT_RAW_READER, .term = ""};
+  korvat::bench::RunSettings run{
+      .rawReader = KORVAT_RAW_READER, .echoKeys = KORVAT_ECHO_KEYS, .term = ""};
   bool peers = true;
   bool strace = true;
   bool callgrind = true;
@@ -117,7 +118,8 @@ void measureAll(const Settings& s, const std::vector<Program>& list,
         korvat::bench::measureRun(list[i], s.run, results[i].samples);
         // whiptail cannot chain its boxes into an entry.
         if (s.typing && (list[i].isKorvat || list[i].name == "dialog"))
-          korvat::bench::measureTypedKeys(list[i], s.run.term, results[i].samples);
+          korvat::bench::measureTypedKeys(list[i], s.run.term, s.run.echoKeys,
+                                          results[i].samples);
       } catch (const std::exception& e) {
         std::cerr << "  run failed: " << e.what() << "\n";
       }
@@ -149,9 +151,16 @@ void countInstructions(const Settings& s, std::vector<ProgramSamples>& results) 
     return;
   }
   std::cerr << "callgrind: KORVAT, with and without a megabyte pasted\n";
+  const Program korvat = {"KORVAT", {s.korvatShared}, true};
   try {
-    korvat::bench::measureInstructions({"KORVAT", {s.korvatShared}, true}, *valgrind,
-                                       results[0].samples);
+    korvat::bench::measureInstructions(korvat, *valgrind, results[0].samples);
+  } catch (const std::exception& e) {
+    std::cerr << "  callgrind run failed: " << e.what() << "\n";
+  }
+  if (!s.typing) return;
+  std::cerr << "callgrind: KORVAT, sessions typed key by key\n";
+  try {
+    korvat::bench::measureTypedInstructions(korvat, *valgrind, results[0].samples);
   } catch (const std::exception& e) {
     std::cerr << "  callgrind run failed: " << e.what() << "\n";
   }

@@ -18,7 +18,12 @@
 //   closes)   6 the cursor moved, on or off the screen   7 the whole screen
 //   cleared   8 the terminal's contents lost (another program, a resize):
 //   scrambled, and the presenter told
-// A frame ends every run.
+// A frame ends every run. Before each frame one byte chooses what the screen
+// tells the presenter was written: the rows that changed, those and random
+// others, or all; the lines the console scrolled, an unknown count, or a wrong
+// one, with the rows that differ once the last frame's are moved up that far.
+// The rows that changed are all the presenter may look at. A frame with
+// nothing changed must be empty only where no scroll was told.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -41,7 +46,9 @@ namespace {
 using korvat::kScreenCols;
 using korvat::kScreenRows;
 using korvat::Presenter;
+using korvat::RowSet;
 using korvat::ScreenMemory;
+using korvat::ScreenWrites;
 using korvat::TerminalProfile;
 using korvat::fuzz::check;
 using korvat::fuzz::Grammar;
@@ -165,19 +172,28 @@ KORVAT_UNCHECKED int firstWrongCell(const StrictTerminal& t, const ScreenMemory&
   return 0;
 }
 
-// Whether the two screens differ in a way the presenter must send: a cell's
-// character or attribute, blanks by their background only, or the cursor.
-KORVAT_UNCHECKED bool looksChanged(const ScreenMemory& a, const ScreenMemory& b) {
+// The rows in which the two screens differ in a way the presenter must send:
+// a cell's character or attribute, blanks by their background only.
+KORVAT_UNCHECKED RowSet changedRows(const ScreenMemory& a, const ScreenMemory& b) {
   const std::uint8_t* x = a.bytes.data();
   const std::uint8_t* y = b.bytes.data();
+  RowSet rows = 0;
   for (int i = 0; i < korvat::kScreenCells; ++i) {
     const std::uint8_t codeX = x[i * 2], attrX = x[i * 2 + 1];
     const std::uint8_t codeY = y[i * 2], attrY = y[i * 2 + 1];
     const bool blankX = codeX == 0 || codeX == 32 || codeX == 255;
     const bool blankY = codeY == 0 || codeY == 32 || codeY == 255;
-    if (blankX != blankY) return true;
-    if (blankX ? (attrX & 0x70) != (attrY & 0x70) : codeX != codeY || attrX != attrY) return true;
+    if (blankX != blankY ||
+        (blankX ? (attrX & 0x70) != (attrY & 0x70) : codeX != codeY || attrX != attrY)) {
+      rows |= korvat::rowBit(i / kScreenCols + 1);
+    }
   }
+  return rows;
+}
+
+// Whether they differ in a cell, as above, or in the cursor.
+KORVAT_UNCHECKED bool looksChanged(const ScreenMemory& a, const ScreenMemory& b) {
+  if (changedRows(a, b) != 0) return true;
   return std::clamp(a.cursorRow, 1, kScreenRows) != std::clamp(b.cursorRow, 1, kScreenRows) ||
          std::clamp(a.cursorCol, 1, kScreenCols) != std::clamp(b.cursorCol, 1, kScreenCols);
 }
@@ -212,6 +228,7 @@ struct Run {
   ScreenMemory saved{};
   ScreenMemory presented{};  // as the last frame had it
   bool lost = true;          // the terminal's contents are unknown to the presenter
+  int consoleScrolls = 0;    // lines rows 1-24 scrolled up since the last frame
 
   explicit Run(std::uint8_t bits) : optionBits(bits) {}
 
@@ -262,6 +279,7 @@ struct Run {
     }
     const int rows = bottom - top + 1;
     const int n = 1 + s.below(s.byte() % 2 == 0 ? std::min(3, rows) : rows);
+    if (up && top == 1 && bottom == kScreenRows - 1) consoleScrolls += n;
     const std::uint8_t blank = anyCode(s), attr = s.byte();
     constexpr auto kRowBytes = static_cast<std::ptrdiff_t>(kScreenCols) * 2;
     auto rowAt = [&](int r) { return screen.bytes.begin() + (r - 1) * kRowBytes; };
@@ -314,8 +332,42 @@ struct Run {
     lost = true;
   }
 
+  // What the writers tell the frame, as the program's do: the rows that
+  // changed, and maybe more; the lines the console scrolled, or nothing, or
+  // a wrong count (which may cost bytes, but never a wrong screen).
+  void hint(Script& s) {
+    const std::uint8_t how = s.byte();
+    RowSet rows = changedRows(presented, screen);
+    if ((how & 3) == 1) rows |= static_cast<RowSet>(s.byte() << 16 | s.byte() << 8 | s.byte());
+    if ((how & 3) == 2) rows = korvat::kAllRows;
+    static constexpr int kWrong[] = {0, 1, 2, 23, 24};
+    int scrolled = consoleScrolls;
+    if ((how >> 2 & 3) == 1) scrolled = ScreenWrites::kScrollUnknown;
+    if ((how >> 2 & 3) == 2) scrolled = kWrong[s.below(5)];
+    RowSet afterScroll = korvat::kAllRows;
+    if (scrolled > 0 && scrolled < korvat::kScrollingRows) {
+      afterScroll = changedRows(scrolledUp(presented, scrolled), screen);
+      for (int r = korvat::kScrollingRows - scrolled + 1; r <= korvat::kScrollingRows; ++r)
+        afterScroll |= korvat::rowBit(r);
+    }
+    screen.writes = {.rows = rows & korvat::kAllRows,
+                     .scrolled = scrolled,
+                     .rowsAfterScroll = afterScroll & korvat::kAllRows};
+  }
+
+  // Rows 1-24 of `from` moved up `lines`; what comes in at the foot does not
+  // matter, since those rows are told as written.
+  static ScreenMemory scrolledUp(const ScreenMemory& from, int lines) {
+    ScreenMemory moved = from;
+    constexpr auto kRowBytes = static_cast<std::ptrdiff_t>(kScreenCols) * 2;
+    std::copy(from.bytes.begin() + lines * kRowBytes,
+              from.bytes.begin() + korvat::kScrollingRows * kRowBytes, moved.bytes.begin());
+    return moved;
+  }
+
   void frame() {
-    const bool unchanged = !lost && !looksChanged(presented, screen);
+    // A scroll told may be sent even where the rows came back as they were.
+    const bool unchanged = !lost && !looksChanged(presented, screen) && screen.writes.scrolled <= 0;
     const std::string out = presenter.render(screen);
     terminal.frame(out);
     const int wrong = firstWrongCell(terminal, screen, looks);
@@ -328,6 +380,7 @@ struct Run {
     check(!lost || !out.empty());
     lost = false;
     presented = screen;
+    consoleScrolls = 0;
   }
 
   void report(int wrong) const {
@@ -379,7 +432,10 @@ struct Run {
         lose(s);
         break;
     }
-    if ((record & 0xE0) == 0xE0) frame();
+    if ((record & 0xE0) == 0xE0) {
+      hint(s);
+      frame();
+    }
   }
 };
 
@@ -404,6 +460,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static std::optional<Run> fresh;
   Run& run = fresh.emplace(blankRun(script.byte()));
   while (!script.done()) run.step(script);
+  run.hint(script);
   run.frame();
   fresh.reset();
   return 0;

@@ -203,6 +203,8 @@ class StrictTerminal {
         return erase(row_, col_, kCols);
       case 'r':
         return scrollingRegion(csi, at);
+      case 'M':
+        return deleteLines(csi, at);
       case 'J':
         if (csi.count != 1 || csi.params[0] != 2) fault("ED other than the whole screen", at);
         for (int r = 1; r <= kRows; ++r) erase(r, 1, kCols);
@@ -299,6 +301,24 @@ class StrictTerminal {
     top_ = top;
     bottom_ = bottom;
     moveTo(1, 1, at);  // setting the margins homes the cursor
+  }
+
+  // DL: the rows below move up over the deleted ones and erased rows come in
+  // at the region's foot. Only from the first column inside the region, where
+  // terminals agree on what it does and where the cursor stays.
+  KORVAT_UNCHECKED void deleteLines(const Csi& csi, std::size_t at) {
+    if (!grammar_.scrollRegion) fault("DL without the scroll region", at);
+    if (csi.count != 1) fault("DL with more than one parameter", at);
+    requireNoPendingWrap(at);
+    if (row_ < top_ || row_ > bottom_ || col_ != 1)
+      fault("DL outside the scroll region or away from the first column", at);
+    const int n = std::min(count(csi, 0, at), bottom_ - row_ + 1);
+    const auto rowStart = [this](int row) {
+      return cells_.begin() + static_cast<std::ptrdiff_t>(row - 1) * kCols;
+    };
+    std::copy(rowStart(row_ + n), rowStart(bottom_ + 1), rowStart(row_));
+    for (int r = row_; r <= bottom_; ++r) rowsWritten_ |= 1U << r;
+    for (int r = bottom_ - n + 1; r <= bottom_; ++r) erase(r, 1, kCols);
   }
 
   // Down a row; at the region's foot it scrolls the region up a line instead.

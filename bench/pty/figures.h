@@ -34,13 +34,18 @@ enum class Figure {
   EntryBytes,     // one entry typed answer by answer: five answers, the result, the key
   EntryFrames,    // synchronized-output frames in it
   EntryReads,
-  EchoBytes,       // typed key by key: one echoed character
-  BackspaceBytes,  // a Backspace after a character
-  KeyEntryBytes,   // a whole entry: five answers, the result, the key
-  KeyEntryFrames,  // synchronized-output frames in it
-  SessionBytes,    // start, title, menu, ten entries, 0, Exit
-  MegabyteWallMs,  // 1 MiB pasted into a prompt: from the write to the last byte
-  MegabyteRunMs,   // its CPU time (schedstat)
+  EchoBytes,             // typed key by key: one echoed character
+  BackspaceBytes,        // a Backspace after a character
+  KeyEntryBytes,         // a whole entry: five answers, the result, the key
+  KeyEntryFrames,        // synchronized-output frames in it
+  SessionBytes,          // start, title, menu, ten entries, 0, Exit
+  KeyCpuUs,              // CPU (schedstat) a key of the ten entries
+  EchoKeyCpuUs,          // the same keys into a program that only echoes them, in the same run
+  KeyCpuRatio,           // the two, a run's ratio
+  InstructionsPerEntry,  // callgrind, typed key by key: user instructions of an entry
+  InstructionsPerChar,   // and of one typed character
+  MegabyteWallMs,        // 1 MiB pasted into a prompt: from the write to the last byte
+  MegabyteRunMs,         // its CPU time (schedstat)
   MegabyteNsPerByte,
   RawReaderWallMs,  // the same 1 MiB into a raw pty reader, in the same run
   RawReaderRunMs,

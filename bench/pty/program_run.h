@@ -22,6 +22,7 @@ struct RunSettings {
   std::chrono::milliseconds idle{10000};
   int moves = 20;
   std::string rawReader;  // the raw pty reader a megabyte paste is set against; none: left out
+  std::string echoKeys;   // the echo program typed keys' CPU is set against; none: left out
   std::string term;       // TERM for the program; empty: the harness's xterm-256color
 };
 

@@ -1,11 +1,13 @@
 #include "pty/typed_keys.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "support/korvat_session.h"
+#include "support/proc_usage.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -14,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using e2e::OutputMark;
+using e2e::ProcUsage;
 using e2e::PtySession;
 using e2e::VirtualTerminal;
 using Steady = std::chrono::steady_clock;
@@ -23,6 +26,15 @@ constexpr std::string_view kAnswers[] = {"20\r", "30\r", "2.086\r", "2.042\r", "
 constexpr std::string_view kBeginFrame = "\x1b[?2026h";
 // A key's answer has ended when nothing more comes for this long.
 constexpr auto kKeyQuiet = 50ms;
+// Under callgrind, which slows the program down fiftyfold.
+constexpr auto kSlowKeyQuiet = 300ms;
+constexpr auto kSlowStart = 60s;
+// The sessions callgrind counts: entries, and leading zeros typed before each
+// first answer (the same DF), so that their difference is the entries' or the
+// characters' own.
+constexpr int kFewEntries = 2;
+constexpr int kMoreEntries = 5;
+constexpr int kLeadingZeros = 4;
 
 // dialog's boxes, one an answer, as KORVAT asks for them.
 constexpr const char* kBoxes[] = {"ENTER LOWER DF NUMBER", "ENTER UPPER DF NUMBER",
@@ -41,7 +53,11 @@ bool printable(char c) { return c >= ' ' && c < 0x7f; }
 
 class Typist {
  public:
-  Typist(PtySession& session, Samples& samples) : session_(session), samples_(samples) {}
+  Typist(PtySession& session, Samples& samples, bool slow = false)
+      : session_(session),
+        samples_(samples),
+        quiet_(slow ? kSlowKeyQuiet : kKeyQuiet),
+        firstByte_(slow ? 30s : 5s) {}
 
   [[noreturn]] void fail(const std::string& what) const {
     throw std::runtime_error("typed keys: " + what + "\n" + session_.dump());
@@ -49,13 +65,18 @@ class Typist {
 
   // One key, one write; its answer complete before it returns. Its bytes.
   std::size_t key(std::string_view bytes) {
+    const ProcUsage before = ProcUsage::of(session_.pid());
     const OutputMark mark = session_.mark();
     session_.send(bytes);
-    while (session_.output().chunksSince(mark) == 0 && Steady::now() - mark.at < 5s &&
+    while (session_.output().chunksSince(mark) == 0 && Steady::now() - mark.at < firstByte_ &&
            session_.running()) {
       session_.pump(100ms);
     }
-    session_.waitQuiet(kKeyQuiet, 5s);
+    session_.waitQuiet(quiet_, firstByte_);
+    if (counting_) {
+      cpu_ += (ProcUsage::of(session_.pid()) - before).runTime;
+      ++keysCounted_;
+    }
     return session_.output().bytesSince(mark);
   }
 
@@ -68,10 +89,14 @@ class Typist {
   }
 
   // An entry's keys; `after`: the key after the result, where there is one.
-  void entry(std::string_view after) {
+  // The CPU of each key is counted.
+  void entry(std::string_view after, int leadingZeros = 0) {
     const OutputMark mark = session_.mark();
+    counting_ = true;
+    keys(std::string(static_cast<std::size_t>(leadingZeros), '0'));
     for (std::string_view answer : kAnswers) keys(answer);
     if (!after.empty()) key(after);
+    counting_ = false;
     samples_.add(Figure::KeyEntryBytes, count(session_.output().bytesSince(mark)));
     samples_.add(Figure::KeyEntryFrames,
                  count(occurrences(session_.output().since(mark), kBeginFrame)));
@@ -88,33 +113,97 @@ class Typist {
   }
 
   void ended(std::size_t leftOut) {
-    if (!session_.waitExit(5s).finished) fail("the program did not end");
+    if (!session_.waitExit(firstByte_).finished) fail("the program did not end");
     samples_.add(Figure::SessionBytes, count(session_.output().totalBytes() - leftOut));
+  }
+
+  // The CPU (schedstat) of a key of the entries, on average.
+  double cpuPerKeyUs() const {
+    return static_cast<double>(cpu_.count()) / 1e3 / std::max(1, keysCounted_);
   }
 
  private:
   PtySession& session_;
   Samples& samples_;
+  std::chrono::milliseconds quiet_;
+  std::chrono::milliseconds firstByte_;
+  bool counting_ = false;
+  std::chrono::nanoseconds cpu_{0};
+  int keysCounted_ = 0;
 };
 
-// Start, title, menu, Input Data, ten entries, 0 at the first prompt, the menu
-// again and Exit program.
-void korvatSession(const Program& program, const std::string& term, Samples& samples) {
-  const e2e::TempDir dir;
-  PtySession session(sessionOptions(dir, program.argv, term));
-  Typist typist(session, samples);
-  if (!menuShown(session, 10s)) typist.fail("no menu");
-  session.waitQuiet(kKeyQuiet, 5s);
+// Start, title, menu, Input Data: the first prompt.
+void toFirstPrompt(PtySession& session, Typist& typist, std::chrono::milliseconds start,
+                   std::chrono::milliseconds quiet) {
+  if (!menuShown(session, start)) typist.fail("no menu");
+  session.waitQuiet(quiet, start);
   typist.key("\r");
   if (!session.screen().contains("ENTER LOWER DF NUMBER")) typist.fail("no first prompt");
-  for (int i = 0; i < kSessionEntries; ++i) typist.entry("x");
-  const std::size_t leftOut = typist.backspace();
+}
+
+// 0 at the first prompt, the menu again and Exit program.
+void endRun(PtySession& session, Typist& typist, std::chrono::milliseconds start,
+            std::chrono::milliseconds quiet, std::size_t leftOut) {
   typist.keys("0\r");
-  if (!menuShown(session, 10s)) typist.fail("no menu after the run");
-  session.waitQuiet(kKeyQuiet, 5s);
+  if (!menuShown(session, start)) typist.fail("no menu after the run");
+  session.waitQuiet(quiet, start);
   typist.key(arrowKeyFor(session.rawOutput(), 'A'));
   session.send("\r");
   typist.ended(leftOut);
+}
+
+// Start, title, menu, Input Data, ten entries, 0 at the first prompt, the menu
+// again and Exit program.
+// The CPU of its keys: one sample.
+double korvatSession(const Program& program, const std::string& term, Samples& samples) {
+  const e2e::TempDir dir;
+  PtySession session(sessionOptions(dir, program.argv, term));
+  Typist typist(session, samples);
+  toFirstPrompt(session, typist, 10s, kKeyQuiet);
+  for (int i = 0; i < kSessionEntries; ++i) typist.entry("x");
+  const std::size_t leftOut = typist.backspace();
+  endRun(session, typist, 10s, kKeyQuiet, leftOut);
+  samples.add(Figure::KeyCpuUs, typist.cpuPerKeyUs());
+  return typist.cpuPerKeyUs();
+}
+
+// The same keys of the ten entries into the echo program; its CPU a key.
+double echoSession(const std::string& echo, Samples& samples) {
+  const e2e::TempDir dir;
+  PtySession session(sessionOptions(dir, {echo}));
+  Samples unused;
+  Typist typist(session, unused);
+  const auto ready = [&session](const VirtualTerminal&) {
+    return session.rawOutput().find('R') != std::string::npos;
+  };
+  if (!session.waitFor(ready, 5s)) typist.fail("the echo program is not ready");
+  for (int i = 0; i < kSessionEntries; ++i) typist.entry("x");
+  session.send("q");
+  session.waitExit(5s);
+  samples.add(Figure::EchoKeyCpuUs, typist.cpuPerKeyUs());
+  return typist.cpuPerKeyUs();
+}
+
+// callgrind's total of user instructions for a session of `entries` entries
+// typed key by key, each first answer after `zeros` leading zeros.
+double sessionInstructions(const Program& program, const std::string& valgrind, int entries,
+                           int zeros) {
+  const e2e::TempDir dir;
+  const std::string out = dir.file("callgrind.out");
+  std::vector<std::string> argv = {valgrind, "--tool=callgrind", "--callgrind-out-file=" + out};
+  argv.insert(argv.end(), program.argv.begin(), program.argv.end());
+  {
+    PtySession session(sessionOptions(dir, argv));
+    Samples unused;
+    Typist typist(session, unused, true);
+    toFirstPrompt(session, typist, kSlowStart, kSlowKeyQuiet);
+    for (int i = 0; i < entries; ++i) typist.entry("x", zeros);
+    endRun(session, typist, kSlowStart, kSlowKeyQuiet, 0);
+  }
+  const std::string text = e2e::readFile(out).value_or("");
+  const std::size_t at = text.find("\nsummary:");
+  if (at == std::string::npos) throw std::runtime_error("callgrind wrote no summary");
+  return std::stod(text.substr(at + 9));
 }
 
 // The same keys: the menu's Enter, five boxes an entry, a box for the 0.
@@ -143,14 +232,27 @@ void dialogSession(const Program& program, const std::string& term, Samples& sam
 
 }  // namespace
 
-void measureTypedKeys(const Program& program, const std::string& term, Samples& samples) {
+void measureTypedKeys(const Program& program, const std::string& term, const std::string& echo,
+                      Samples& samples) {
   Samples taken;  // a run that fails half-way adds nothing
-  if (program.isKorvat) {
+  if (!program.isKorvat) {
+    dialogSession(program, term, taken);
+  } else if (echo.empty()) {
     korvatSession(program, term, taken);
   } else {
-    dialogSession(program, term, taken);
+    const double korvat = korvatSession(program, term, taken);
+    taken.add(Figure::KeyCpuRatio, korvat / echoSession(echo, taken));
   }
   samples.addAll(taken);
+}
+
+void measureTypedInstructions(const Program& program, const std::string& valgrind,
+                              Samples& samples) {
+  const double few = sessionInstructions(program, valgrind, kFewEntries, 0);
+  const double more = sessionInstructions(program, valgrind, kMoreEntries, 0);
+  const double zeros = sessionInstructions(program, valgrind, kMoreEntries, kLeadingZeros);
+  samples.add(Figure::InstructionsPerEntry, (more - few) / (kMoreEntries - kFewEntries));
+  samples.add(Figure::InstructionsPerChar, (zeros - more) / (kMoreEntries * kLeadingZeros));
 }
 
 }  // namespace korvat::bench

@@ -30,6 +30,7 @@ void Console::clearScreen() {
     s.bytes[static_cast<std::size_t>(i) * 2] = ' ';
     s.bytes[static_cast<std::size_t>(i) * 2 + 1] = a;
   }
+  s.markAll();
   row_ = 1;
   col_ = 1;
   syncCursor();
@@ -54,6 +55,7 @@ void Console::scrollUp() {
   constexpr auto rowBytes = static_cast<std::size_t>(kScreenCols) * 2;
   constexpr std::size_t scrollBytes = rowBytes * static_cast<std::size_t>(kScrollRows);
   std::copy(s.bytes.begin() + rowBytes, s.bytes.begin() + scrollBytes, s.bytes.begin());
+  s.markScroll();
   const std::uint8_t a = currentAttribute();
   for (int c = 1; c <= kScreenCols; ++c) {
     s.ch(kScrollRows, c) = ' ';

@@ -76,7 +76,10 @@ class Machine {
 
   void setMouse(bool on) { terminal_.setMouse(on); }
 
-  void present() { terminal_.present(screen_); }
+  void present() {
+    terminal_.present(screen_);
+    screen_.markFramed();
+  }
 
  private:
   bool collect(std::optional<Instant> deadline, bool keep = true);

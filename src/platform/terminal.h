@@ -17,7 +17,8 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
 
-  // Brings what the terminal shows up to date with `screen`: one frame.
+  // Brings what the terminal shows up to date with `screen`: one frame. Since
+  // the last one, only the rows `screen.writes` names can have changed.
   virtual void present(const ScreenMemory& screen) = 0;
 
   // Whether the last frame presented was `screen`, so that presenting it again

@@ -28,10 +28,13 @@ constexpr std::uint8_t lowByte(std::int16_t v) {
   return static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) & 0xFFu);
 }
 
+// Writable cells mark their row as written.
 inline std::uint8_t& charByte(ScreenMemory& s, Offset cell) {
+  s.markRow(static_cast<int>(cell / kRowStep) + 1);
   return s.bytes[static_cast<std::size_t>(cell) * 2];
 }
 inline std::uint8_t& attrByte(ScreenMemory& s, Offset cell) {
+  s.markRow(static_cast<int>(cell / kRowStep) + 1);
   return s.bytes[static_cast<std::size_t>(cell) * 2 + 1];
 }
 inline std::uint8_t charByte(const ScreenMemory& s, Offset cell) {

@@ -171,6 +171,8 @@ void AnsiScreen::dispatch(const Csi& csi) {
     selectGraphicRendition(csi);
   } else if (csi.final == 'r') {
     setScrollRegion(csi);
+  } else if (csi.final == 'M') {
+    deleteLines(csi);
   } else if (!cursorMotion(csi) && !erase(csi)) {
     fault("unsupported sequence " + csi.text);
   }
@@ -320,6 +322,19 @@ void AnsiScreen::lineFeed() {
   } else if (row_ < kRows) {
     ++row_;
   }
+}
+
+// DL: the rows below the cursor's, to the region's foot, move up over the
+// deleted ones, and erased rows come in there. Only from the first column,
+// inside the region: terminals differ on where the cursor goes otherwise.
+void AnsiScreen::deleteLines(const Csi& csi) {
+  requireNoPendingWrap(csi);
+  if (row_ < top_ || row_ > bottom_ || col_ != 1) {
+    fault(csi.text + " outside the scroll region or away from the first column");
+    return;
+  }
+  const int n = std::min(param(csi.params, 0, 1), bottom_ - row_ + 1);
+  for (int i = 0; i < n; ++i) scrollUp(row_, bottom_);
 }
 
 // Rows top-bottom move up one; the new bottom row is erased.

@@ -36,9 +36,9 @@ class AnsiScreen {
   // Interprets `output` as a terminal would. Understands text in UTF-8, SGR
   // (0, 1, 5, 7, 22, 25, 27, 30-37, 39, 40-47, 49, 90-97, 100-107;
   // erasing takes the background colour only, not reverse video, as in xterm), CUP, CHA, CUF, CUB,
-  // CUU, CUD, VPA, CNL, CPL, ED, EL, ECH, DECSTBM, CR, BS, LF (scrolling at the bottom margin), the
-  // private modes 25 and 2026, and G0 designated as ASCII or as VT100 line drawing (ESC ( B, ESC (
-  // 0).
+  // CUU, CUD, VPA, CNL, CPL, ED, EL, ECH, DECSTBM, DL, CR, BS, LF (scrolling at the bottom margin),
+  // the private modes 25 and 2026, and G0 designated as ASCII or as VT100 line drawing (ESC ( B,
+  // ESC ( 0).
   void apply(std::string_view output);
 
   const AnsiCell& cell(int row, int col) const;  // 1-based
@@ -74,6 +74,7 @@ class AnsiScreen {
   bool cursorMotion(const Csi& csi);
   bool erase(const Csi& csi);
   void setScrollRegion(const Csi& csi);
+  void deleteLines(const Csi& csi);
   void lineFeed();
   void scrollUp(int top, int bottom);
   void print(char32_t ch);

@@ -1,6 +1,7 @@
 #include "platform/vt/presenter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 #include "platform/vt/cp437.h"
@@ -15,6 +16,10 @@ constexpr int kMaxRewrite = 4;
 
 // What a scroll costs, in written cells: about its bytes.
 constexpr int kScrollCost = 16;
+
+// Erasing a row costs about five bytes with the move to it; a delete-lines
+// with its move about ten.
+constexpr int kLeastDeletedRows = 3;
 
 constexpr const char* kBeginFrame = "\x1b[?2026h";
 constexpr const char* kEndFrame = "\x1b[?2026l";
@@ -32,6 +37,19 @@ std::uint16_t lookOf(std::uint8_t code, std::uint8_t attr) { return cellLook(cod
 std::uint8_t codeOf(std::uint16_t look) { return static_cast<std::uint8_t>(look & 0xFF); }
 std::uint8_t attrOf(std::uint16_t look) { return static_cast<std::uint8_t>(look >> 8); }
 bool isBlankLook(std::uint16_t look) { return codeOf(look) == 32; }
+
+bool isBlankRow(const ScreenMemory& screen, int row, std::uint16_t blank) {
+  for (int col = 1; col <= kScreenCols; ++col) {
+    if (lookAt(screen, row, col) != blank) return false;
+  }
+  return true;
+}
+
+// Calls f(row) for each row of the set, top to bottom.
+template <class F>
+void forEachRow(RowSet rows, F&& f) {
+  for (; rows != 0; rows &= rows - 1) f(std::countr_zero(rows) + 1);
+}
 
 PenUse useOf(std::uint16_t look) { return isBlankLook(look) ? PenUse::kSpace : PenUse::kGlyph; }
 
@@ -60,24 +78,39 @@ std::uint8_t commonBlankColours(const ScreenMemory& screen, int first = 1, int l
 std::string Presenter::render(const ScreenMemory& next) {
   std::string out;
   const bool fullRepaint = !valid_;
+  // Only rows written since the last frame can differ from what shows.
+  RowSet rows = fullRepaint ? kAllRows : next.writes.rows & kAllRows;
   int scrolled = 0;
   if (fullRepaint) {
     beginFullRepaint(next, out);
   } else if (profile_.scrollRegion) {
     scrolled = scrollRows(next, out);
+    if (scrolled > 0 && scrolled == next.writes.scrolled) {
+      rows = next.writes.rowsAfterScroll & kAllRows;
+    } else if (scrolled > 0) {
+      rows |= kScrollingRowSet;  // they all moved
+    }
   }
   // The one row written to; 0 for none, -1 for several.
   int changedRow = 0;
+  if (!fullRepaint && profile_.scrollRegion) {
+    const RowSet deleted = deleteBlankRows(next, out);
+    rows |= deleted;
+    if (deleted != 0) changedRow = -1;
+  }
   const auto render = [&](int row) {
     const std::size_t before = out.size();
     renderRow(next, row, out);
     if (out.size() != before) changedRow = changedRow == 0 || changedRow == row ? row : -1;
   };
   // Rows the pen can start on as it stands go first: one SGR fewer on a bar move.
-  for (int row = 1; row <= kScreenRows; ++row) {
-    if (penStartsRow(next, row)) render(row);
-  }
-  for (int row = 1; row <= kScreenRows; ++row) render(row);
+  RowSet rendered = 0;
+  forEachRow(rows, [&](int row) {
+    if (!penStartsRow(next, row)) return;
+    render(row);
+    rendered |= rowBit(row);
+  });
+  forEachRow(rows & ~rendered, render);
   placeCursor(next, out);
   if (fullRepaint) out += "\x1b[?25h";  // shown once; nothing hides it again
   valid_ = true;
@@ -94,9 +127,17 @@ std::string Presenter::render(const ScreenMemory& next) {
 // does not hinder anything else the presenter writes). Where the freed rows
 // take the pen's background, the pen gets that of the blanks coming in first;
 // elsewhere they are unknown, and drawn (erased, where erasing fills) as any
-// other row.
+// other row. Where the screen tells how far the console scrolled, only that
+// far is tried.
 int Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
-  const int lines = scrolledLines(shown_, next, kScrollCost);
+  const ScreenWrites& writes = next.writes;
+  int lines = 0;
+  if (writes.scrolled == ScreenWrites::kScrollUnknown) {
+    lines = scrolledLines(shown_, next, kScrollCost);
+  } else if (worthScrolling(next, ~writes.rowsAfterScroll, ~writes.rows, writes.scrolled,
+                            kScrollCost)) {
+    lines = writes.scrolled;
+  }
   if (lines == 0) return 0;
   std::uint8_t fill = commonBlankColours(next, kScrollingRows - lines + 1, kScrollingRows);
   if (!erases(fill)) fill = 0;
@@ -113,6 +154,42 @@ int Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
   cursor_ = {true, kScrollingRows, col};
   scrollLooks(shown_, lines, filled ? lookOf(32, fill) : kUnknownLook);
   return lines;
+}
+
+// The rows from some row to 24 that all end blank, or are blank now and stay
+// so but for text written on them, cleared by one delete-lines in the scroll
+// region the first scroll set, which brings blank rows in at its foot, instead
+// of an erase a row. The rows it cleared.
+RowSet Presenter::deleteBlankRows(const ScreenMemory& next, std::string& out) {
+  if (!regionSet_) return 0;
+  const Look blank = lookAt(next, kScrollingRows, kScreenCols);
+  if (!isBlankLook(blank) || !rowsComeInColoured(attrOf(blank))) return 0;
+  int top = kScrollingRows + 1;
+  int cleared = 0;  // rows that end blank and show something else now
+  for (int row = kScrollingRows; row >= 1; --row) {
+    const bool endsBlank = isBlankRow(next, row, blank);
+    if (!endsBlank && !shownBlank(row, blank)) break;
+    if (endsBlank && !shownBlank(row, blank)) ++cleared;
+    top = row;
+  }
+  if (cleared < kLeastDeletedRows) return 0;
+  pen_.change(next.attr(kScrollingRows, kScreenCols), PenUse::kErase, out);
+  out += cursorMove(cursor_, top, 1);
+  out += csiCount(kScrollingRows - top + 1, 'M');
+  cursor_ = {true, top, 1};
+  std::fill(&shown(top, 1), &shown(kScrollingRows, kScreenCols) + 1, blank);
+  return kScrollingRowSet & ~(rowBit(top) - 1);
+}
+
+bool Presenter::shownBlank(int row, Look blank) const {
+  const Look* cells = shown_.data() + ScreenMemory::index(row, 1);
+  return std::all_of(cells, cells + kScreenCols, [blank](Look l) { return l == blank; });
+}
+
+// Rows scrolled or deleted in take the pen's colours only where the terminal
+// fills them so (not kitty's, which erases in them all the same).
+bool Presenter::rowsComeInColoured(std::uint8_t attr) const {
+  return profile_.scrollFills && erases(attr);
 }
 
 // Clears the screen to the commonest blank so only the rest is written.

@@ -61,6 +61,21 @@ int scrolledLines(const ScreenLooks& shown, const ScreenMemory& next, int scroll
   return best;
 }
 
+bool worthScrolling(const ScreenMemory& next, RowSet kept, RowSet keptInPlace, int lines,
+                    int scrollCost) {
+  if (lines <= 0 || lines >= kScrollingRows) return false;
+  int needed = scrollCost;  // the console's scroll wrote rows 1-24: mostly nothing to add
+  for (int row = 1; row <= kScrollingRows; ++row) {
+    if ((keptInPlace & rowBit(row)) != 0) needed += weightOf(next, row);
+  }
+  int weight = 0;
+  // From the foot, where the console's latest lines are.
+  for (int row = kScrollingRows - lines; row >= 1 && weight <= needed; --row) {
+    if ((kept & rowBit(row)) != 0) weight += weightOf(next, row);
+  }
+  return weight > needed;
+}
+
 void scrollLooks(ScreenLooks& looks, int lines, CellLook blank) {
   const auto rowCells = static_cast<std::ptrdiff_t>(kScreenCols);
   CellLook* const begin = looks.data();

@@ -10,8 +10,6 @@
 
 namespace korvat {
 
-inline constexpr int kScrollingRows = kScreenRows - 1;
-
 // A cell as it looks: the character in the low byte, the attribute in the high
 // one. Blanks keep only their background, since foreground and blink cannot be
 // seen on them; so two cells look alike exactly when their looks are equal.
@@ -33,6 +31,13 @@ inline CellLook lookAt(const ScreenMemory& screen, int row, int col) {
 // when scrolling them that far saves more than `scrollCost` written cells; 0
 // otherwise. Rows that come in at the bottom are taken as blank.
 int scrolledLines(const ScreenLooks& shown, const ScreenMemory& next, int scrollCost);
+
+// Whether scrolling rows 1-24 up the `lines` the console scrolled them keeps
+// more than `scrollCost` written cells more than not scrolling: `kept` are the
+// rows of `next` the scroll brings into place, `keptInPlace` those that show
+// already.
+bool worthScrolling(const ScreenMemory& next, RowSet kept, RowSet keptInPlace, int lines,
+                    int scrollCost);
 
 // Moves rows 1-24 of `looks` up `lines`, filling the freed rows with `blank`.
 void scrollLooks(ScreenLooks& looks, int lines, CellLook blank);

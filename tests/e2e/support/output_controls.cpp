@@ -11,7 +11,7 @@ namespace korvat::e2e {
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr std::string_view kPlainFinals = "ABCDGHJKXm";
+constexpr std::string_view kPlainFinals = "ABCDGHJKMXm";
 constexpr std::array<std::string_view, 7> kPrivateModes = {"6",    "7",    "25",  "1000",
                                                            "1006", "1049", "2026"};
 // Longer than anything the presenter writes; an unterminated sequence stops here.

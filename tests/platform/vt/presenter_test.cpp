@@ -102,14 +102,17 @@ ScreenMemory menuScreen() {
   return screen;
 }
 
-// Rows 1-24 move up `lines`, as the console scrolls them; row 25 stays.
+// Rows 1-24 move up `lines`, as the console scrolls them (and tells); row 25 stays.
 void scrollConsole(ScreenMemory& screen, int lines, std::uint8_t attr) {
-  for (int row = 1; row <= kScreenRows - 1; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col) {
-      const int from = row + lines;
-      screen.ch(row, col) = from <= kScreenRows - 1 ? screen.ch(from, col) : ' ';
-      screen.attr(row, col) = from <= kScreenRows - 1 ? screen.attr(from, col) : attr;
+  constexpr auto kRowBytes = static_cast<std::ptrdiff_t>(kScreenCols) * 2;
+  const auto row = [&screen](int r) { return screen.bytes.begin() + (r - 1) * kRowBytes; };
+  for (int i = 0; i < lines; ++i) {
+    std::copy(row(2), row(kScreenRows), row(1));
+    for (auto* cell = &*row(kScreenRows - 1); cell != &*row(kScreenRows); cell += 2) {
+      cell[0] = ' ';
+      cell[1] = attr;
     }
+    screen.markScroll();
   }
 }
 
@@ -807,23 +810,72 @@ TEST(Presenter, ConsoleScrollIsLeftToTheTerminal) {
       {"on another background than the pen's", 1, 0x4E, 0x17},
       {"all but one row", 23, 0x07, 0x70},
   };
+  // Told by the rows written since the frame before, or found by comparing.
+  for (const Case& c : cases) {
+    for (const bool told : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (told ? ", told" : ""));
+      Presenter presenter;
+      AnsiScreen terminal;
+      ScreenMemory screen = consolePage(0x07);
+      putText(screen, 25, 1, "#", c.penAttr);  // written last: the pen stays there
+      terminal.apply(presenter.render(screen));
+      if (told) screen.markFramed();
+      scrollConsole(screen, c.lines, c.fillAttr);
+      putText(screen, 24, 1, "ENTER UPPER DF NUMBER? ", c.fillAttr);
+      screen.cursorRow = 24;
+      screen.cursorCol = 24;
+      const std::string frame = presenter.render(screen);
+      terminal.apply(frame);
+      EXPECT_TRUE(wellFormed(terminal));
+      EXPECT_TRUE(showsScreen(terminal, screen));
+      EXPECT_EQ(occurrences(frame, "\x1b[1;24r"), 1u) << testing::spelt(frame);
+      EXPECT_LE(body(frame).size(), 80u) << testing::spelt(frame);
+    }
+  }
+}
+
+TEST(Presenter, RowsThatEndBlankAtTheFootAreDeletedInOneGo) {
+  struct Case {
+    const char* name;
+    TerminalProfile profile;
+    bool scrolledBefore;  // an earlier frame set the scroll region
+    bool footStays;       // row 24 keeps its text
+    bool deletes;
+  };
+  const std::vector<Case> cases = {
+      {"after a scroll set the region", {}, true, false, true},
+      {"before any scroll", {}, false, false, false},
+      {"without back-colour erase", {.eraseFills = false, .scrollFills = false}, true, false, false},
+      {"where rows brought in take the default colours", {.scrollFills = false}, true, false, false},
+      {"with a row at the foot that stays", {}, true, true, false},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Presenter presenter;
-    AnsiScreen terminal;
-    ScreenMemory screen = consolePage(0x07);
-    putText(screen, 25, 1, "#", c.penAttr);  // written last: the pen stays there
+    Presenter presenter(c.profile);
+    AnsiScreen terminal(c.profile.eraseFills, c.profile.scrollFills);
+    ScreenMemory screen = consolePage(0x17);
     terminal.apply(presenter.render(screen));
-    scrollConsole(screen, c.lines, c.fillAttr);
-    putText(screen, 24, 1, "ENTER UPPER DF NUMBER? ", c.fillAttr);
-    screen.cursorRow = 24;
-    screen.cursorCol = 24;
+    screen.markFramed();
+    // Row 24 blank under a result, or holding an answer.
+    if (c.scrolledBefore) {
+      scrollConsole(screen, 1, 0x17);
+    } else {
+      fillRect(screen, 24, 1, 24, 80, 32, 0x17);
+    }
+    if (c.footStays) putText(screen, 24, 1, "ENTER UPPER DF NUMBER? 30", 0x17);
+    terminal.apply(presenter.render(screen));
+    screen.markFramed();
+    // A result's rows go, and the next prompt comes at the foot.
+    fillRect(screen, 16, 1, c.footStays ? 23 : 24, 80, 32, 0x17);
+    if (!c.footStays) putText(screen, 24, 1, "ENTER LOWER DF NUMBER? ", 0x17);
     const std::string frame = presenter.render(screen);
     terminal.apply(frame);
     EXPECT_TRUE(wellFormed(terminal));
-    EXPECT_TRUE(showsScreen(terminal, screen));
-    EXPECT_EQ(occurrences(frame, "\x1b[1;24r"), 1u) << testing::spelt(frame);
-    EXPECT_LE(body(frame).size(), 80u) << testing::spelt(frame);
+    EXPECT_TRUE(showsScreen(terminal, screen)) << testing::spelt(frame);
+    EXPECT_EQ(frame.find("M\x1b[") != std::string::npos, c.deletes) << testing::spelt(frame);
+    if (c.deletes) {
+      EXPECT_EQ(occurrences(frame, "\x1b[K"), 0u) << testing::spelt(frame);
+    }
   }
 }
 
