@@ -16,6 +16,7 @@
 #include <utmp.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -158,6 +159,15 @@ class PtyChild {
                                     const After& after) {
     setenv("TERM", "xterm-256color", 1);
     setenv("SHELL", "/bin/sh", 1);
+    // A UTF-8 locale and the signals' defaults, whatever the runner had
+    // (su -, cron, nohup).
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    setenv("LANG", "C.UTF-8", 1);
+    for (int signo = 1; signo < NSIG; ++signo) std::signal(signo, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     for (const auto& [name, value] : env) {
       if (value) {
         setenv(name, value->c_str(), 1);
