@@ -59,7 +59,9 @@ class Console {
 
   // --- commands and the end ---
   // Empty text: the interactive interpreter. Returns its exit status.
-  int runCommand(const std::string& text, int location, const std::string* holdPrompt = nullptr);
+  // `firstLine`: written on the normal screen before the command starts.
+  int runCommand(const std::string& text, int location, const std::string* holdPrompt = nullptr,
+                 const std::string* firstLine = nullptr);
   [[noreturn]] void endProgram(int status = 0);
   [[noreturn]] void reportError(const RuntimeError& e);
 

@@ -69,10 +69,12 @@ class Machine {
   bool takeBreak();
 
   // Runs a command with the terminal handed back; keys typed ahead of it are
-  // dropped. When the command fails and `holdPrompt` is given, it is shown
-  // under the command's output and a key struck after it awaited before the
-  // program's screen comes back.
-  CommandResult runCommand(const std::string& text, const std::string* holdPrompt = nullptr);
+  // dropped. `firstLine`, when given, is written on the normal screen before
+  // the command starts. When the command fails and `holdPrompt` is given, it
+  // is shown under the command's output and a key struck after it awaited
+  // before the program's screen comes back.
+  CommandResult runCommand(const std::string& text, const std::string* holdPrompt = nullptr,
+                           const std::string* firstLine = nullptr);
 
   void setMouse(bool on) { terminal_.setMouse(on); }
 
