@@ -45,7 +45,9 @@ class Console {
   // --- keyboard and timer ---
   // Prompt, "? ", one edited line, a new line. Returns the line as typed.
   std::string inputLine(std::string_view prompt);
-  bool keyAvailable(bool withMouse = false);
+  // These three block until a key comes or something else happens (a break,
+  // a resize): "", or none, only when the wait ended without a key.
+  bool waitForKey(bool withMouse = false);  // true when a key waits; takes nothing
   std::string inkey();                  // "", one character, or "\0" + scan code
   std::optional<Key> readKeyOrMouse();  // the next key or mouse event, if any
   void sleep(double seconds);

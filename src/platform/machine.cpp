@@ -46,7 +46,7 @@ void Machine::awaitKey(bool withMouse) {
   if (!withMouse) dropMouse();
 }
 
-bool Machine::keyAvailable(bool withMouse) {
+bool Machine::waitForKey(bool withMouse) {
   awaitKey(withMouse);
   return !typeAhead_.empty();
 }

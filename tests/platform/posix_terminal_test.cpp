@@ -320,12 +320,12 @@ TEST(PosixTerminal, SigtermWhileWaitingEndsWith143AndRestores) {
       << ::testing::PrintToString(child.output().substr(find(child.output(), kReady)));
 }
 
-// keyAvailable() sleeps in poll() with no timeout; only the self-pipe can
+// waitForKey() sleeps in poll() with no timeout; only the self-pipe can
 // wake it for a signal, which then counts as Ctrl+Break.
 TEST(PosixTerminal, SigintWakesTheWaitAsABreak) {
   PtyChild child([](Machine& m) {
     showReady(m);
-    while (!m.keyAvailable()) {
+    while (!m.waitForKey()) {
       if (m.takeBreak()) throw ProgramEnd{42, ""};
     }
     throw ProgramEnd{1, ""};
@@ -339,8 +339,8 @@ TEST(PosixTerminal, SigintWakesTheWaitAsABreak) {
 TEST(PosixTerminal, CtrlCTypedIsABreakNotASignal) {
   PtyChild child([](Machine& m) {
     showReady(m);
-    while (!m.takeBreak()) m.keyAvailable();
-    throw ProgramEnd{m.keyAvailable() ? nextKey(m).code : 1, ""};
+    while (!m.takeBreak()) m.waitForKey();
+    throw ProgramEnd{m.waitForKey() ? nextKey(m).code : 1, ""};
   });
   ASSERT_TRUE(child.readUntil(kReady)) << child.output();
   child.send("\x03q");

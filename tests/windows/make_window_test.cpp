@@ -182,7 +182,7 @@ TEST(MakeWindow, WithoutGrowthTheWindowIsOneFrameAtTheNextWait) {
     EXPECT_EQ(changedCells(expected, f.screen()), std::vector<Cell>{});
 
     f.terminal.typeAt(f.clock.now() + std::chrono::seconds(1), "x");
-    EXPECT_TRUE(f.console.keyAvailable());
+    EXPECT_TRUE(f.console.waitForKey());
     ASSERT_EQ(f.terminal.presentations().size(), 2u);
     EXPECT_EQ(changedCells(expected, f.terminal.shown()), std::vector<Cell>{});
   }
