@@ -48,8 +48,8 @@ class Console {
   // These three block until a key comes or something else happens (a break,
   // a resize): "", or none, only when the wait ended without a key.
   bool waitForKey(bool withMouse = false);  // true when a key waits; takes nothing
-  std::string inkey();                  // "", one character, or "\0" + scan code
-  std::optional<Key> readKeyOrMouse();  // the next key or mouse event, if any
+  std::string inkey();                      // "", one character, or "\0" + scan code
+  std::optional<Key> readKeyOrMouse();      // the next key or mouse event, if any
   void sleep(double seconds);
   // Keys typed ahead are thrown away (a run's end).
   void dropTypeAhead();

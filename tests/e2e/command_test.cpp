@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ShellCase>& shell) { return std::string(shell.param.name); });
 
 struct FamilyCase {
-  const char* program;  // looked for in /usr/bin and /bin
+  const char* program;         // looked for in /usr/bin and /bin
   const char* leave = "EXIT";  // the shells with no way to be taught EXIT: exit
 };
 
@@ -130,10 +131,9 @@ std::optional<std::string> installed(const char* program) {
 
 // Nothing of ours in `dir` (fish keeps files of its own there).
 bool noStartUpFileIn(const TempDir& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    if (entry.path().filename().string().starts_with("korvat-")) return false;
-  }
-  return true;
+  return std::ranges::none_of(std::filesystem::directory_iterator(dir.path()), [](const auto& e) {
+    return e.path().filename().string().starts_with("korvat-");
+  });
 }
 
 // The shell on the user's screen, its start-up files read: what it was typed
@@ -142,8 +142,9 @@ bool noStartUpFileIn(const TempDir& dir) {
 void shellHasRun(KorvatSession& s, const std::string& word) {
   ASSERT_TRUE(s.waitFor([](const VirtualTerminal& t) { return !t.altScreen(); }, kLong))
       << s.dump();
-  s.text("printf '%s-%s ' " + word +
-         " 42; ls -l /proc/self/fd | grep -c korvat-rc | tr '\\n' ' '; env | grep -c ENV=/dev/fd\r");
+  s.text(
+      "printf '%s-%s ' " + word +
+      " 42; ls -l /proc/self/fd | grep -c korvat-rc | tr '\\n' ' '; env | grep -c ENV=/dev/fd\r");
   ASSERT_TRUE(s.waitForText(word + "-42 0 0", kLong)) << s.dump();
 }
 

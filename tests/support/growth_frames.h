@@ -22,7 +22,7 @@ inline std::vector<ScreenRectangle> tallNarrowGrowth() {  // 10 x 5 at row 4, co
 }
 
 inline std::vector<ScreenRectangle> fullScreenGrowth() {
-  return {{12, 37, 3, 8}, {11, 33, 5, 16}, {10, 29, 7, 24}, {9, 25, 9, 32},
+  return {{12, 37, 3, 8},  {11, 33, 5, 16}, {10, 29, 7, 24}, {9, 25, 9, 32},
           {8, 21, 11, 40}, {7, 17, 13, 48}, {6, 13, 15, 56}, {5, 9, 17, 64},
           {4, 5, 19, 72},  {3, 1, 21, 80},  {2, 1, 23, 80},  {1, 1, 25, 80}};
 }

@@ -45,7 +45,7 @@ std::vector<std::int16_t> wordsOf(const ScreenMemory& s, const Block& b) {
 
 struct GrowthCase {
   const char* what;
-  Window window;                     // MAKEWINDOW's arguments, in its order
+  Window window;  // MAKEWINDOW's arguments, in its order
   std::vector<Block> visibleFrames;
   Block saved;
   float nextSave;

@@ -152,10 +152,8 @@ TEST(PosixCommands, InteractiveRunsGetTheExitAliasForThatChildOnly) {
     ASSERT_TRUE(r.started);
 
     std::vector<std::string> args = lines(shell.recorded("args"));
-    const std::string rcPath = c.viaEnv                ? shell.recorded("env")
-                               : *c.rcFile == '\0'     ? ""
-                               : c.args.empty()        ? ""
-                                                       : args.at(1);
+    const bool named = *c.rcFile != '\0' && !c.args.empty();
+    const std::string rcPath = c.viaEnv ? shell.recorded("env") : named ? args.at(1) : "";
     for (std::string& a : args) {
       if (a == rcPath && !rcPath.empty()) a = "RC";
     }
