@@ -29,11 +29,3 @@ foreach(program IN LISTS programs)
     message(FATAL_ERROR "${CPACK_KORVAT_STRIP} could not strip ${program}")
   endif()
 endforeach()
-
-# libtinfo is linked in on purpose (a static program needs no library at run
-# time), which lintian reports as an embedded copy of ncurses.
-set(overrides "${tree}/share/lintian/overrides")
-file(MAKE_DIRECTORY "${overrides}")
-file(WRITE "${overrides}/${CPACK_PACKAGE_NAME}"
-  "${CPACK_PACKAGE_NAME}: embedded-library ncurses [usr/bin/${CPACK_PACKAGE_NAME}]\n")
-file(CHMOD "${overrides}/${CPACK_PACKAGE_NAME}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -16,9 +16,22 @@ namespace {
 
 using std::chrono::milliseconds;
 
-bool hasHighByte(std::string_view bytes) {
+// The probe's test character aside, which asks the terminal whether it decodes UTF-8.
+bool hasHighByte(std::string bytes) {
+  constexpr std::string_view kProbe = "\x1b[H\xc3\xa9\x1b[6n";
+  if (const std::size_t at = bytes.find(kProbe); at != std::string::npos) {
+    bytes.erase(at, kProbe.size());
+  }
   return std::any_of(bytes.begin(), bytes.end(),
                      [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+}
+
+// A terminal whose character set is Latin-1, as the locale says.
+KorvatSession::Options latin1Terminal(const TempDir& dir, std::map<std::string, std::string> env,
+                                      std::vector<std::string> unset = {}) {
+  KorvatSession::Options options = KorvatSession::options(dir, std::move(env), std::move(unset));
+  options.decodesUtf8 = false;
+  return options;
 }
 
 // A window's frame as single lines, the way line drawing shows double ones.
@@ -58,7 +71,7 @@ bool sevenBitMenu(const VirtualTerminal& t, int item) {
 
 TEST(KorvatSevenBit, DrawsEveryWindowWholeWithLineDrawingAndGivesTheCharsetBack) {
   TempDir dir;
-  KorvatSession s(dir, {{"LANG", "C"}});
+  KorvatSession s(latin1Terminal(dir, {{"LANG", "C"}}));
   ASSERT_TRUE(s.waitFor(sevenBitTitle, kLong)) << s.dump();
   EXPECT_EQ(s.screen().cell(4, 54).bg, kBlack) << "the shadow";
   ASSERT_TRUE(s.waitFor([](const VirtualTerminal& t) { return sevenBitMenu(t, 1); }, kLong))
@@ -100,12 +113,35 @@ class KorvatLocale : public testing::TestWithParam<LocaleCase> {};
 TEST_P(KorvatLocale, DecidesTheGlyphSet) {
   const LocaleCase& c = GetParam();
   TempDir dir;
-  KorvatSession s(dir, c.env, c.unset);
+  KorvatSession s(c.utf8 ? KorvatSession::options(dir, c.env, c.unset)
+                         : latin1Terminal(dir, c.env, c.unset));
   ASSERT_TRUE(s.waitForText("T-Value Interpolator", kLong)) << s.dump();
   ASSERT_TRUE(s.waitQuiet(milliseconds(100), kLong));
   EXPECT_EQ(hasHighByte(s.rawOutput()), c.utf8);
   const char32_t corner = s.screen().cell(3, 24).ch;  // the title window's
   EXPECT_EQ(corner, c.utf8 ? U'\u2554' : U'\u250C') << s.dump();
+}
+
+// Where the terminal decodes UTF-8 (the Linux console in its default mode)
+// whatever the locale says, the probe finds it out: from its answer on,
+// frames as frames, not through the VT100 set, which such a terminal ignores.
+TEST(KorvatSevenBit, ATerminalThatDecodesUtf8GetsItsGlyphsUnderLangC) {
+  for (const char* term : {"xterm-256color", "linux"}) {
+    SCOPED_TRACE(term);
+    TempDir dir;
+    KorvatSession s(dir, {{"LANG", "C"}, {"TERM", term}});
+    ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+    EXPECT_EQ(textAt(s.screen(), kMenuTop, 24, 1), "\u2554") << s.dump();
+    EXPECT_EQ(textAt(s.screen(), kMenuTop + 5, 50, 1), "\u255D") << s.dump();
+    const std::string& out = s.rawOutput();
+    const std::size_t lastLineDrawing = out.rfind("\x1b(0");
+    if (lastLineDrawing != std::string::npos) {
+      EXPECT_LT(lastLineDrawing, out.find("\u2554")) << "line drawing after the answer";
+    }
+    s.choose(1, 4);
+    EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
+    EXPECT_EQ(leftBehind(s), "") << s.dump();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 // shell, squeezed into a small terminal, watched by valgrind. Nothing already
 // written to INT_DATA is lost, and the terminal is given back as it was found.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -23,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/posix_compat.h"
 #include "support/interpolation_steps.h"
 #include "support/keys.h"
 #include "support/korvat_session.h"
@@ -245,6 +247,7 @@ struct Fault {
   bool hungUp = false;
   // Processes that must not outlive the program, by the pid files they wrote.
   std::vector<std::string> pidFiles = {};
+  bool realTime = false;  // struck with a real-time signal
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
@@ -253,6 +256,7 @@ class KorvatFault : public testing::TestWithParam<Fault> {};
 
 TEST_P(KorvatFault, LosesNothingAndGivesTheTerminalBack) {
   const Fault& f = GetParam();
+  if (f.realTime && realTimeSignals().empty()) GTEST_SKIP() << "a build that takes none";
   TempDir dir;
   PtySession::Options options = KorvatSession::options(dir, {{"PS1", kShellPrompt}});
   f.prepare(dir, options);
@@ -368,7 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
               .strike = signal(SIGRTMIN + 2),
               .status = "exit " + std::to_string(128 + SIGRTMIN + 2),
               .report = ReportCheck::exactly(1),
-              .screen = blank()},
+              .screen = blank(),
+              .realTime = true},
         Fault{.name = "AbortAtTheKeyWait",
               .prepare = noCoreDump,
               .reach = atTheKeyWait(1),
@@ -516,14 +521,29 @@ long sleepingIn(pid_t pid) {
   return (in >> number) ? number : -1;
 }
 
-// Waiting for the terminal to take output: in write() itself, or in the
-// poll() that waits for room (ppoll() is the wait for input).
-bool waitingToWrite(pid_t pid) {
-  const long call = sleepingIn(pid);
+// What the first descriptor of the poll() or ppoll() the process sleeps in
+// waits for, read from the process's memory; 0 when it sleeps in neither.
+short pollingFor(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::istringstream in(readFile(proc + "/syscall").value_or(""));
+  long number = -1;
+  std::string fdsArg;
+  if (!(in >> number >> fdsArg)) return 0;
+  bool polling = number == SYS_ppoll;
 #ifdef SYS_poll
-  if (call == SYS_poll) return true;
+  polling = polling || number == SYS_poll;
 #endif
-  return call == SYS_write;
+  if (!polling) return 0;
+  std::ifstream mem(proc + "/mem", std::ios::binary);
+  mem.seekg(static_cast<std::streamoff>(std::stoull(fdsArg, nullptr, 16)));
+  pollfd first{};
+  return mem.read(reinterpret_cast<char*>(&first), sizeof first) ? first.events : short{0};
+}
+
+// Waiting for the terminal to take output: in write() itself, or in a poll
+// for room on it (the wait for input polls for input).
+bool waitingToWrite(pid_t pid) {
+  return sleepingIn(pid) == SYS_write || (pollingFor(pid) & POLLOUT) != 0;
 }
 
 // Resizes make the program draw the whole screen again and again, until the

@@ -27,10 +27,13 @@ constexpr const char* kRunWritten =
 constexpr std::size_t kFloodInPause = 4 << 20;
 // How much a flood may add to the peak resident set, in KiB: the type-ahead's
 // bound and the pages of code the run touches (with AddressSanitizer also its
-// shadow and the freed memory it holds back). An unbounded type-ahead takes
+// shadow and the freed memory it holds back; linked dynamically, the shared
+// libraries' pages too, about 0.5 MiB more). An unbounded type-ahead takes
 // 16 MiB for this flood.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr long kMostRssGrowthKb = 8192;
+#elif !KORVAT_STATIC
+constexpr long kMostRssGrowthKb = 2048;
 #else
 constexpr long kMostRssGrowthKb = 1024;
 #endif

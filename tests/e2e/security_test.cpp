@@ -33,17 +33,20 @@ TEST(OutputControlCheck, PassesThePresentersSequencesOnly) {
        "\x1b[?2026l\x1b[?1049l",
        true},
       {"\x1b]0;pwned\x07", false},
-      {"\x1b[?1h", false},                                  // a mode the presenter never sets
-      {"\x1b[6n", false},                                   // a query: the terminal would answer it
-      {"\x1b[1;24r\x1b[24H\n\n\x1b[r", true},               // the console's lines scrolled
-      {"\x1b[2;3r", false},                                 // another scroll region
-      {"\x1b[?u\x1b[>1u\x1b[<u", true},                     // the keyboard protocol
-      {"\x1b[>8u", false},                                  // other flags of it
-      {"\x1b(B\x1b)B\x1b[r\x1b[?6l\x1b[4l\x1b[?7h", true},  // the frames' modes
-      {"\x1b(0", false},                                    // line drawing, in UTF-8
-      {"\x1b[4h", false},                                   // insert mode on
-      {std::string("\x9b") + "31m", false},                 // C1 CSI, raw
-      {std::string("\xc2\x9b") + "31m", false},             // C1 CSI as UTF-8
+      {"\x1b[?1h", false},              // a mode the presenter never sets
+      {"\x1b[6n", false},               // a query: the terminal would answer it
+      {"\x1b[>0q\x1b[>c\x1b[c", true},  // what the terminal is, asked once
+      {"\x1b[>0q\x1b[>c\x1b[H\xc3\xa9\x1b[6n\x1b[c", true},  // with the UTF-8 probe
+      {"\x1b[>c", false},                                    // alone
+      {"\x1b[1;24r\x1b[24H\n\n\x1b[r", true},                // the console's lines scrolled
+      {"\x1b[2;3r", false},                                  // another scroll region
+      {"\x1b[?u\x1b[>1u\x1b[<u", true},                      // the keyboard protocol
+      {"\x1b[>8u", false},                                   // other flags of it
+      {"\x1b(B\x1b)B\x1b[r\x1b[?6l\x1b[4l\x1b[?7h", true},   // the frames' modes
+      {"\x1b(0", false},                                     // line drawing, in UTF-8
+      {"\x1b[4h", false},                                    // insert mode on
+      {std::string("\x9b") + "31m", false},                  // C1 CSI, raw
+      {std::string("\xc2\x9b") + "31m", false},              // C1 CSI as UTF-8
       {"\x1bP$qm\x1b\\", false},
       {"bell\x07", false},
       {"\x1b[31", false},  // cut short

@@ -22,10 +22,24 @@ struct TerminalModel {
   const char* term;
   bool scrollInDefaultColours = false;
   bool alternateScreen = true;
+  ModelledAnswers (*answers)() = nullptr;  // none: libvterm's own answers
 };
 
-constexpr TerminalModel kKittyLike{
-    .name = "kitty-like", .term = "xterm-kitty", .scrollInDefaultColours = true};
+constexpr TerminalModel kKittyLike{.name = "kitty-like",
+                                   .term = "xterm-kitty",
+                                   .scrollInDefaultColours = true,
+                                   .answers = kittyAnswers};
+// kitty under the name its users give it on hosts without its entry: known
+// by what it answers.
+constexpr TerminalModel kKittyAsXterm{.name = "kitty-like as xterm-256color",
+                                      .term = "xterm-256color",
+                                      .scrollInDefaultColours = true,
+                                      .answers = kittyAnswers};
+// One that answers nothing: its entry (or the name rules) decide.
+constexpr TerminalModel kSilentKitty{.name = "silent kitty-like",
+                                     .term = "xterm-kitty",
+                                     .scrollInDefaultColours = true,
+                                     .answers = silentAnswers};
 constexpr TerminalModel kScreenLike{.name = "screen-like",
                                     .term = "screen",
                                     .scrollInDefaultColours = true,
@@ -37,11 +51,12 @@ KorvatSession::Options optionsFor(const TempDir& dir, const TerminalModel& model
   KorvatSession::Options options = KorvatSession::options(dir, {{"TERM", model.term}});
   options.scrollInDefaultColours = model.scrollInDefaultColours;
   options.alternateScreen = model.alternateScreen;
+  if (model.answers != nullptr) options.answers = model.answers();
   return options;
 }
 
 TEST(KorvatTerminalModels, EveryCellOfATenEntryRunInItsColours) {
-  for (const TerminalModel& model : {kKittyLike, kScreenLike}) {
+  for (const TerminalModel& model : {kKittyLike, kKittyAsXterm, kSilentKitty, kScreenLike}) {
     SCOPED_TRACE(model.name);
     TempDir dir;
     TempDir xtermDir;

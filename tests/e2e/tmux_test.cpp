@@ -31,15 +31,22 @@ TEST(KorvatInTmux, MenuTypedEntriesAndExitInARealTmux) {
     GTEST_SKIP() << "tmux is not installed (tools/setup installs it): korvat is not tried in a "
                     "real tmux server";
   }
-  for (const char* term : {"tmux-256color", "screen"}) {
+  for (const char* term : {"tmux-256color", "screen", "xterm-256color"}) {
     SCOPED_TRACE(term);
     TempDir dir;
     TempDir xtermDir;
     TmuxPane pane(dir, term);
+    // What tmux shows, through a client of its own: capture-pane leaves out
+    // the cells tmux filled in erasing.
+    PtySession::Options clientOptions;
+    clientOptions.argv = pane.attachCommand();
+    PtySession client(clientOptions);
     KorvatSession xterm(xtermDir);
     ASSERT_TRUE(pane.waitFor([](const VirtualTerminal& t) { return menuOpenOn(t, 1); }, kLong))
         << pane.dump();
-    EXPECT_EQ(menuScreenFaults(*pane.capture(), 1), "") << pane.dump();
+    ASSERT_TRUE(client.waitFor([](const VirtualTerminal& t) { return menuOpenOn(t, 1); }, kLong))
+        << client.dump();
+    EXPECT_EQ(menuScreenFaults(client.screen(), 1), "") << client.dump();
 
     ASSERT_TRUE(xterm.waitForMenu(1)) << xterm.dump();
     ASSERT_TRUE(startRun(xterm)) << xterm.dump();
@@ -49,7 +56,8 @@ TEST(KorvatInTmux, MenuTypedEntriesAndExitInARealTmux) {
       ASSERT_TRUE(typeEntry(pane)) << pane.dump();
       ASSERT_TRUE(completeEntry(xterm)) << xterm.dump();
       ASSERT_TRUE(xterm.waitQuiet(std::chrono::milliseconds(100)));
-      EXPECT_EQ(cellDifferences(*pane.capture(), xterm.screen()), "") << pane.dump();
+      ASSERT_TRUE(client.waitQuiet(std::chrono::milliseconds(100)));
+      EXPECT_EQ(cellDifferences(client.screen(), xterm.screen()), "") << client.dump();
       pane.type("x");
       ASSERT_TRUE(nextEntry(xterm)) << xterm.dump();
     }

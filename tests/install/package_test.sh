@@ -38,7 +38,6 @@ dpkg-deb -x "$deb" "$unpacked"
 expected='./usr/bin/korvat
 ./usr/share/doc/korvat/changelog.Debian.gz
 ./usr/share/doc/korvat/copyright
-./usr/share/lintian/overrides/korvat
 ./usr/share/man/man1/korvat.1.gz'
 actual=$(files_below "$unpacked")
 [ "$actual" = "$expected" ] || fail "packaged files differ from the expected set:
@@ -68,7 +67,7 @@ grep -qx "Copyright: $holder" "$copyright" ||
 sed -n '/^Files: \*$/,/^$/p' "$copyright" | grep -qx 'License: Expat' ||
   fail "the copyright file does not put every file under Expat (MIT)"
 # The text after the last "License: Expat", the stand-alone paragraph, to the
-# blank line that ends it (the paragraphs of embedded libraries follow).
+# blank line that ends it.
 awk '/^License: Expat$/ { text = ""; on = 1; next } /^$/ { on = 0 } on { text = text $0 "\n" }
   END { printf "%s", text }' "$copyright" | sed -e 's/^ //' -e 's/^\.$//' >"$scratch/terms"
 sed -n '/^Permission is hereby granted/,$p' "$licence" | cmp -s - "$scratch/terms" ||

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_compat.h"
 #include "platform/posix/posix_signals.h"
 
 namespace korvat {
@@ -80,10 +81,15 @@ std::string signalName(const testing::TestParamInfo<int>& info) {
   return sigabbrev_np(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quiet, PosixEndSignals,
-                         testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
-                                         SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX),
-                         signalName);
+// The real-time signals where the program takes them.
+std::vector<int> quietSignals() {
+  std::vector<int> signals{SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT};
+  if (const SignalRange rt = realTimeSignals(); !rt.empty())
+    signals.insert(signals.end(), {rt.first, rt.first + 5, rt.last});
+  return signals;
+}
+
+INSTANTIATE_TEST_SUITE_P(Quiet, PosixEndSignals, testing::ValuesIn(quietSignals()), signalName);
 
 TEST(PosixSignalsFromStart, ASignalFoundIgnoredStaysIgnored) {
   struct sigaction ignore {};

@@ -27,8 +27,10 @@ char32_t lineDrawingGlyph(char byte) {
   return b >= 0x5F && b <= 0x7E ? kLineDrawing[b - 0x5F] : b;
 }
 
-AnsiScreen::AnsiScreen(bool backColourErase)
-    : cells_(static_cast<std::size_t>(kRows * kCols)), backColourErase_(backColourErase) {}
+AnsiScreen::AnsiScreen(bool backColourErase, bool scrollFills)
+    : cells_(static_cast<std::size_t>(kRows * kCols)),
+      backColourErase_(backColourErase),
+      scrollFills_(scrollFills) {}
 
 std::size_t AnsiScreen::index(int row, int col) {
   const int i = (row - 1) * kCols + (col - 1);
@@ -325,7 +327,11 @@ void AnsiScreen::scrollUp(int top, int bottom) {
   const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(top, 1));
   std::rotate(first, first + kCols,
               cells_.begin() + static_cast<std::ptrdiff_t>(index(bottom + 1, 1)));
-  eraseCells(bottom, 1, kCols);
+  if (scrollFills_) {
+    eraseCells(bottom, 1, kCols);
+  } else {
+    for (int col = 1; col <= kCols; ++col) at(bottom, col) = AnsiCell{U' ', -1, -1, false};
+  }
 }
 
 // Erased cells take the current background and nothing else, as with bce;

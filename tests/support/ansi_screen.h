@@ -30,7 +30,8 @@ class AnsiScreen {
   static constexpr int kCols = 80;
 
   // Without back-colour erase, erased cells take the default colours.
-  explicit AnsiScreen(bool backColourErase = true);
+  // scrollFills: a row scrolled in takes the current background too (not so in kitty).
+  explicit AnsiScreen(bool backColourErase = true, bool scrollFills = true);
 
   // Interprets `output` as a terminal would. Understands text in UTF-8, SGR
   // (0, 1, 5, 7, 22, 25, 27, 30-37, 39, 40-47, 49, 90-97, 100-107;
@@ -90,7 +91,8 @@ class AnsiScreen {
   int bottom_ = kRows;
   bool pendingWrap_ = false;
   bool lineDrawing_ = false;
-  bool backColourErase_;  // G0 is the VT100 line-drawing set
+  bool backColourErase_;
+  bool scrollFills_;  // G0 is the VT100 line-drawing set
   bool cursorVisible_ = true;
   bool synchronized_ = false;
   int synchronizedBlocks_ = 0;

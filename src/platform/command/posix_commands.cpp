@@ -13,6 +13,7 @@
 
 #include "platform/command/command_job.h"
 #include "platform/command/shell_launch.h"
+#include "platform/posix/posix_compat.h"
 #include "platform/posix/posix_signals.h"
 #include "platform/posix/tty_foreground.h"
 #include "platform/program_end.h"
@@ -136,7 +137,7 @@ RunEnd runToEnd(const ShellLaunch& launch) {
   ExecArrays exec(launch);
   const KeyboardSignalsIgnored keyboard;
   int errorPipe[2];
-  if (pipe2(errorPipe, O_CLOEXEC) < 0) return {};
+  if (makePipe(errorPipe, O_CLOEXEC) < 0) return {};
   // The command gets the terminal only from a program that has it.
   const bool foreground = ownsForeground(STDIN_FILENO);
   const pid_t pid = fork();

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "platform/command/shell_rc.h"
+#include "platform/posix/posix_compat.h"
 #include "platform/posix/write_all.h"
 
 // Not every C library declares it.
@@ -33,17 +33,7 @@ std::string rcTemplate() { return tempDirectory() + "/korvat-rc-XXXXXX"; }
 
 // A file with no name, closed on exec: in memory where the system has such
 // files, else one in TMPDIR unlinked at once.
-int anonymousFile() {
-#ifdef MFD_CLOEXEC
-  if (const int fd = memfd_create("korvat-rc", MFD_CLOEXEC); fd >= 0) return fd;
-#endif
-  std::string path = rcTemplate();
-  const int fd = mkstemp(path.data());
-  if (fd < 0) return -1;
-  unlink(path.c_str());
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
-  return fd;
-}
+int anonymousFile() { return openAnonymousFile("korvat-rc", rcTemplate()); }
 
 // Whether the interpreter can open the file by `name`.
 bool readableByName(const std::string& name) {

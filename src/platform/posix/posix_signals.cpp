@@ -11,6 +11,8 @@
 #include <bitset>
 #include <cerrno>
 
+#include "platform/posix/posix_compat.h"
+
 namespace korvat {
 namespace {
 
@@ -203,7 +205,8 @@ struct sigaction actionFor(Treatment treatment) {
 template <typename Each>
 void forEachManaged(Each each) {
   for (const Managed& m : kManaged) each(m);
-  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo)
+  const SignalRange realTime = realTimeSignals();
+  for (int signo = realTime.first; signo <= realTime.last; ++signo)
     each(Managed{signo, Treatment::Note, true});
 }
 
@@ -250,7 +253,7 @@ void dropCrashStack() {
 
 bool makeWakePipe() {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) < 0) return false;
+  if (makePipe(fds, O_CLOEXEC | O_NONBLOCK) < 0) return false;
   gWakeRead = fds[0];
   gWakeWrite.store(fds[1]);
   return true;

@@ -16,6 +16,7 @@
 #include "platform/program_end.h"
 #include "platform/vt/cp437.h"
 #include "platform/vt/reduced_glyphs.h"
+#include "platform/vt/terminal_answers.h"
 #include "platform/vt/terminal_modes.h"
 
 namespace korvat {
@@ -34,18 +35,53 @@ std::string_view termName() {
 
 }  // namespace
 
-PosixTerminal::PosixTerminal(Clock& clock)
-    : clock_(clock), insideTmux_(std::getenv("TMUX") != nullptr) {
-  chooseProfile();
-}
+PosixTerminal::PosixTerminal(Clock& clock) : clock_(clock) { chooseProfile(); }
 
 // At the start and whenever the terminal is taken back from a command or a
-// stop, never in between: the frames of one stretch go by one profile.
+// stop: the environment read again, with what the terminal has answered.
 void PosixTerminal::chooseProfile() {
-  profile_ = profileFromEnvironment();
+  facts_ = factsFromEnvironment();
+  facts_.answers = decoder_.answers();
+  profile_ = profileFor(facts_);
   presenter_.reprofile(profile_);
   wanted_ = profile_.sevenBit ? wanted_.with(TerminalMode::kCharsetSwitching)
                               : wanted_.without(TerminalMode::kCharsetSwitching);
+}
+
+// An answer came, between frames. Where it changes how cells look (the glyph
+// set) the screen is drawn anew at once; where it changes only how they may be
+// encoded, nothing is drawn again.
+void PosixTerminal::refineProfile() {
+  if (decoder_.answers().primaryAnswered) repliesSettled_ = true;
+  facts_.answers = decoder_.answers();
+  const TerminalProfile refined = profileFor(facts_);
+  if (refined == profile_) return;
+  const bool sameLook = refined.sevenBit == profile_.sevenBit &&
+                        refined.asciiOnly == profile_.asciiOnly &&
+                        refined.noColour == profile_.noColour;
+  if (sameLook) {
+    profile_ = refined;
+    presenter_.refine(profile_);
+    return;
+  }
+  chooseProfile();
+  if (screenActive()) refreshView();
+}
+
+// Asked once, at the first start, in the write that takes the screen, and
+// never waited for: the answers come in with the keys. The probe only where
+// the locale does not say UTF-8.
+std::string PosixTerminal::queries() {
+  if (queried_) return {};
+  queried_ = true;
+  std::string out(kKeyboardProtocolQuery);
+  out += kIdentityQueries;
+  if (!facts_.utf8) {
+    out += kUtf8Probe;
+    decoder_.awaitCursorReport(true);
+  }
+  out += kSentinelQuery;
+  return out;
 }
 
 PosixTerminal::~PosixTerminal() {
@@ -62,14 +98,15 @@ std::optional<std::string> PosixTerminal::unusableReason() {
   return std::nullopt;
 }
 
-TerminalProfile PosixTerminal::profileFromEnvironment() {
+TerminalFacts PosixTerminal::factsFromEnvironment() {
   TerminalFacts facts;
   facts.term = termName();
   facts.terminfo = readTerminfo(std::string(facts.term));
   facts.utf8 = namesUtf8(characterLocale());
   const char* noColour = std::getenv("NO_COLOR");
   facts.noColour = noColour != nullptr && *noColour != '\0';
-  return profileFor(facts);
+  facts.insideTmux = std::getenv("TMUX") != nullptr;
+  return facts;
 }
 
 void PosixTerminal::start() {
@@ -89,6 +126,7 @@ void PosixTerminal::start() {
 }
 
 void PosixTerminal::teardown() {
+  settleReplies();
   modes_.unwind();
   // Input still in flight must not land at the user's shell prompt.
   if (!hungUp_) discardPendingInput(inFd_);
@@ -132,11 +170,9 @@ void PosixTerminal::enterRawMode() {
 
 void PosixTerminal::enterAlternateScreen() {
   std::string out = modeChange(on_, wanted_);
-  // Asked once, without waiting: the answer comes in with the keys.
-  if (!keyboardQueried_) out += kKeyboardProtocolQuery;
+  out += queries();
   if (!writeAll(out)) failSetUp("cannot write to the terminal");
   on_ = wanted_;
-  keyboardQueried_ = true;
   stalled_ = false;
   presenter_.invalidate();
   armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyReset);
@@ -210,7 +246,7 @@ void PosixTerminal::refreshView() {
   out += kFrameModes;
   if (!fitsScreen(size_)) {
     noticeShown_ = true;
-    writeOrHangUp(out + sizeNotice(size_, insideTmux_));
+    writeOrHangUp(out + sizeNotice(size_, facts_.insideTmux));
     return;
   }
   noticeShown_ = false;
@@ -238,6 +274,7 @@ void PosixTerminal::bell() {
 // Keys go on as the shell reads them: the keyboard protocol goes off at once
 // (so Ctrl+C is a SIGINT and Esc a plain ESC), until resume().
 void PosixTerminal::leaveKeysToCommand() {
+  settleReplies();
   protocolAfterCommand_ = wanted_.has(TerminalMode::kKeyboardProtocol);
   wanted_ = wanted_.without(TerminalMode::kKeyboardProtocol);
   if (screenActive()) writeOrHangUp(switchModes());
@@ -251,7 +288,10 @@ termios PosixTerminal::ownModes() const {
   return keysLeft_ ? commandInputModeFrom(normal_, raw) : raw;
 }
 
-void PosixTerminal::suspend() { modes_.unwind(); }
+void PosixTerminal::suspend() {
+  settleReplies();
+  modes_.unwind();
+}
 
 // After a command: what was struck for it and is left unread is dropped, and
 // raw mode comes back.

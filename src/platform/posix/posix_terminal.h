@@ -36,9 +36,9 @@ class PosixTerminal : public Terminal {
   // Why the program cannot run here, found before anything is changed; none
   // when it can.
   static std::optional<std::string> unusableReason();
-  // What this terminal can do, from TERM and its terminfo entry, the locale
-  // and NO_COLOR.
-  static TerminalProfile profileFromEnvironment();
+  // What the environment says of this terminal: TERM and its terminfo entry,
+  // TMUX, the locale and NO_COLOR.
+  static TerminalFacts factsFromEnvironment();
 
   // Takes the terminal: signal handling, raw mode, the alternate screen.
   // Throws std::system_error when the terminal will not be set up.
@@ -64,6 +64,9 @@ class PosixTerminal : public Terminal {
 
  private:
   void chooseProfile();
+  void refineProfile();
+  std::string queries();
+  void settleReplies();
   void openTty();
   void enterRawMode();
   void enterAlternateScreen();
@@ -101,6 +104,7 @@ class PosixTerminal : public Terminal {
   int outFd_ = -1;
   bool ownTty_ = false;
   termios normal_{};  // the user's settings, put back exactly
+  TerminalFacts facts_;
   TerminalProfile profile_;
   Presenter presenter_;
   KeyDecoder decoder_;
@@ -111,7 +115,6 @@ class PosixTerminal : public Terminal {
   bool hasScreen_ = false;
   TerminalSize size_{};
   bool noticeShown_ = false;
-  bool insideTmux_ = false;
   bool rawActive_ = false;
   bool keysLeft_ = false;              // the tty is not read: its keys are the next command's
   bool holdShown_ = false;             // a prompt stands on the normal screen
@@ -119,7 +122,8 @@ class PosixTerminal : public Terminal {
   ModeSet wanted_ =
       ModeSet{}.with(TerminalMode::kAlternateScreen);  // while the program has the screen
   ModeSet on_;                                         // what the terminal has now
-  bool keyboardQueried_ = false;
+  bool queried_ = false;         // the queries went out (once, at the first start)
+  bool repliesSettled_ = false;  // their last answer came, or was waited for in vain
   bool hungUp_ = false;
   bool frameCut_ = false;  // a write to the terminal did not end whole
   bool stalled_ = false;   // the terminal took nothing for a while as it was given back

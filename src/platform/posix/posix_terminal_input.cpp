@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 
+#include "platform/posix/posix_compat.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/program_end.h"
 
@@ -17,6 +19,10 @@ namespace korvat {
 namespace {
 
 constexpr char kEscByte = 0x1B;
+
+// How long the terminal's last answer is waited for as it is given back: a
+// round trip over a slow link, paid only by a terminal that never answers.
+constexpr std::chrono::milliseconds kReplyPatience{150};
 
 // Bytes without ESC, Ctrl+L and Ctrl+Z (most of a paste) decode to none of the
 // terminal's own keys; looked for in the bytes, which is far cheaper than in
@@ -119,7 +125,7 @@ PosixTerminal::Readable PosixTerminal::pollOnce(std::optional<Instant> wake) {
     timeout.tv_nsec = static_cast<long>((left - seconds).count());
     limit = &timeout;
   }
-  if (ppoll(fds, 2, limit, nullptr) < 0) {
+  if (pollUntil(fds, 2, limit) < 0) {
     if (errno == EINTR || errno == EAGAIN) return {};
     throw std::system_error(errno, std::generic_category(), "poll");
   }
@@ -141,7 +147,32 @@ void PosixTerminal::readInput(std::vector<Key>& keys) {
   decoder_.feed(bytes, clock_.now(), keys);
   // A terminal that answered the query gets the protocol from the next frame on.
   if (decoder_.keyboardProtocolReported()) wanted_ = wanted_.with(TerminalMode::kKeyboardProtocol);
+  if (decoder_.takeNewAnswers()) refineProfile();
   if (noticeShown_ || mayHoldOwnKeys(bytes)) deliver(keys, from);
+}
+
+// Before the terminal is given back (at the end, for a command, at a stop):
+// answers still on their way would otherwise be echoed or reach the shell as
+// typed. What has come is taken in; where the last answer is not in yet, it
+// is waited for a short while, once. The keys read meanwhile are dropped, as
+// the type-ahead is at each of those points.
+void PosixTerminal::settleReplies() {
+  if (!queried_ || repliesSettled_ || hungUp_ || !rawActive_ || keysLeft_) return;
+  repliesSettled_ = true;
+  const auto giveUp = std::chrono::steady_clock::now() + kReplyPatience;
+  std::vector<Key> dropped;
+  while (!decoder_.answers().primaryAnswered) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        giveUp - std::chrono::steady_clock::now());
+    pollfd fd{inFd_, POLLIN, 0};
+    if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+    const ssize_t n = read(inFd_, gInputBuffer, sizeof gInputBuffer);
+    if (n <= 0) break;
+    decoder_.feed(std::string_view(gInputBuffer, static_cast<std::size_t>(n)), clock_.now(),
+                  dropped);
+    dropped.clear();
+  }
+  decoder_.awaitCursorReport(false);  // a terminal this slow is not asked again
 }
 
 }  // namespace korvat

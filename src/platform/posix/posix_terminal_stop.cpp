@@ -33,6 +33,7 @@ bool PosixTerminal::lookAtStops(const SignalNotes& notes) {
 void PosixTerminal::stopHere() {
   const bool hadRaw = rawActive_;
   const bool hadScreen = screenActive();
+  settleReplies();
   modes_.unwind();
   const Instant stoppedAt = clock_.now();
   stopUntilContinued();

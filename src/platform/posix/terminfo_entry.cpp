@@ -1,100 +1,127 @@
 #include "platform/posix/terminfo_entry.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <span>
+#include <string_view>
 
-// term.h defines macros by the hundred (lines, columns, bell...): it stays in
-// this file alone.
-#include <term.h>
+#include "platform/vt/terminfo_parse.h"
+#include "platform/zero_pages.h"
 
 namespace korvat {
 namespace {
 
-// The capability names are char*, not const char*, in the C interface. The
-// names asked are all string capabilities, so a null is the only "not there".
-bool hasString(const char* name) { return tigetstr(const_cast<char*>(name)) != nullptr; }
+// Entries of the legacy format are at most 32768 bytes; those with 32-bit
+// numbers may be larger, but none of the terminals' own comes near this.
+constexpr std::size_t kMaxEntryBytes = std::size_t{64} * 1024;
 
-bool hasFlag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+// Searched after the environment's folders, in this order.
+constexpr std::string_view kSystemFolders[] = {"/etc/terminfo", "/lib/terminfo",
+                                               "/usr/share/terminfo"};
 
-int number(const char* name) { return tigetnum(const_cast<char*>(name)); }
+// A name that stays inside the folder it is looked up in.
+bool isPlainName(const std::string& term) {
+  return !term.empty() && term != "." && term != ".." && term.find('/') == std::string::npos;
+}
 
-constexpr int kFound = 0;  // curses.h's OK, which term.h leaves out
-
-std::optional<TerminfoCapabilities> readHere(const std::string& term) {
-  TERMINAL* const before = cur_term;
-  int status = 0;
-  // No descriptor: the entry is only read, the terminal neither asked nor set.
-  if (setupterm(term.c_str(), -1, &status) != kFound) {
-    set_curterm(before);
-    return std::nullopt;
+// The whole file, if it is no more than the limit; one byte more is read so
+// that a file grown since fstat is refused too.
+std::optional<TerminfoCapabilities> readAndParse(int fd) {
+  // Pages of their own, given back at once: on the stack or in .bss the
+  // bytes read would leave their pages dirty for the whole run.
+  using Buffer = ZeroPages<std::uint8_t, kMaxEntryBytes + 1>;
+  Buffer buffer;
+  std::size_t size = 0;
+  while (size < Buffer::size()) {
+    const ssize_t n = read(fd, buffer.data() + size, Buffer::size() - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
   }
-  const TerminfoCapabilities caps{
-      .backColourErase = hasFlag("bce"),
-      .scrollRegion = hasString("csr"),
-      .alternateScreen = hasString("smcup") && hasString("rmcup"),
-      .colours = number("colors"),
-  };
-  del_curterm(set_curterm(before));
+  if (size > kMaxEntryBytes) return std::nullopt;
+  return parseTerminfo(std::span<const std::uint8_t>(buffer.data(), size));
+}
+
+// Opened without blocking (a FIFO would wait for a writer) and without
+// taking a terminal as the controlling one; only a regular file is read.
+std::optional<TerminfoCapabilities> readEntryFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::optional<TerminfoCapabilities> caps;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<std::uintmax_t>(st.st_size) <= kMaxEntryBytes) {
+    try {
+      caps = readAndParse(fd);
+    } catch (const std::bad_alloc&) {
+      // No pages to read it into: as if there were no entry.
+    }
+  }
+  close(fd);
   return caps;
 }
 
-// What the child sends back: whether there was an entry, and its capabilities.
-struct Answer {
-  bool found = false;
-  TerminfoCapabilities caps;
-};
-
-bool readAll(int fd, Answer& answer) {
-  auto* at = reinterpret_cast<char*>(&answer);
-  std::size_t left = sizeof answer;
-  while (left > 0) {
-    const ssize_t n = read(fd, at, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    left -= static_cast<std::size_t>(n);
+// The entry in one folder, under the name's first letter or its hex code.
+std::optional<TerminfoCapabilities> readFrom(std::string_view folder, const std::string& term) {
+  if (folder.empty()) return std::nullopt;
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
+  for (const std::string_view sub : {std::string_view(term).substr(0, 1), std::string_view(hex)}) {
+    std::string path(folder);
+    path.append("/").append(sub).append("/").append(term);
+    if (std::optional<TerminfoCapabilities> caps = readEntryFile(path)) return caps;
   }
-  return true;
+  return std::nullopt;
 }
 
-void reap(pid_t pid) {
-  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+std::optional<TerminfoCapabilities> readFromSystem(const std::string& term) {
+  for (const std::string_view folder : kSystemFolders) {
+    if (std::optional<TerminfoCapabilities> caps = readFrom(folder, term)) return caps;
   }
+  return std::nullopt;
+}
+
+// Folders separated by colons; an empty one stands for the system's.
+std::optional<TerminfoCapabilities> readFromList(std::string_view folders,
+                                                 const std::string& term) {
+  for (;;) {
+    const std::size_t colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    std::optional<TerminfoCapabilities> caps =
+        folder.empty() ? readFromSystem(term) : readFrom(folder, term);
+    if (caps || colon == std::string_view::npos) return caps;
+    folders.remove_prefix(colon + 1);
+  }
+}
+
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
 }  // namespace
 
-// Read in a child of its own: ncurses reads the entry through a 32 KB buffer
-// on the stack and allocates on the heap, pages that would stay dirty here
-// for the whole run, half as much private memory again. Where no child can
-// be made, it is read here.
 std::optional<TerminfoCapabilities> readTerminfo(const std::string& term) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return readHere(term);
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return readHere(term);
+  if (!isPlainName(term)) return std::nullopt;
+  if (std::optional<TerminfoCapabilities> caps = readFrom(environment("TERMINFO"), term)) {
+    return caps;
   }
-  if (pid == 0) {
-    close(fds[0]);
-    const std::optional<TerminfoCapabilities> caps = readHere(term);
-    const Answer answer{.found = caps.has_value(), .caps = caps.value_or(TerminfoCapabilities{})};
-    [[maybe_unused]] const ssize_t n = write(fds[1], &answer, sizeof answer);
-    _exit(0);
+  if (const std::string_view home = environment("HOME"); !home.empty()) {
+    if (std::optional<TerminfoCapabilities> caps = readFrom(std::string(home) + "/.terminfo", term))
+      return caps;
   }
-  close(fds[1]);
-  Answer answer;
-  const bool complete = readAll(fds[0], answer);
-  close(fds[0]);
-  reap(pid);
-  if (!complete) return readHere(term);
-  if (!answer.found) return std::nullopt;
-  return answer.caps;
+  if (const char* folders = std::getenv("TERMINFO_DIRS")) {
+    if (std::optional<TerminfoCapabilities> caps = readFromList(folders, term)) return caps;
+  }
+  return readFromSystem(term);
 }
 
 }  // namespace korvat

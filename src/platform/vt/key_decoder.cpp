@@ -1,5 +1,6 @@
 #include "platform/vt/key_decoder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/vt/cp437.h"
@@ -153,6 +154,7 @@ void KeyDecoder::afterEsc(std::uint8_t b, std::vector<Key>& out) {
     case '^':
     case 'X':
       startSequence(State::String);
+      stringKind_ = b;
       break;
     default:
       altKey(b, out);
@@ -221,14 +223,34 @@ void KeyDecoder::x10Mouse() {
   if (--pending_ == 0) state_ = State::Ground;
 }
 
+// A DCS string is kept (bounded), since XTVERSION answers in one; the others
+// are swallowed unread.
 void KeyDecoder::swallowString(std::uint8_t b) {
-  if (b == kBel) state_ = State::Ground;
-  else if (b == ch::kEsc) state_ = State::StringEsc;
+  if (b == kBel) {
+    finishString();
+  } else if (b == ch::kEsc) {
+    state_ = State::StringEsc;
+  } else if (stringKind_ == 'P') {
+    hold(b);
+  }
+}
+
+void KeyDecoder::finishString() {
+  state_ = State::Ground;
+  const std::string_view text(seq_.data(), seqLen_);
+  if (stringKind_ != 'P' || seqOverflow_ || !text.starts_with(">|")) return;
+  const std::string_view version = text.substr(2);
+  if (version.size() > TerminalAnswers::kMaxVersion || !std::ranges::all_of(version, isPrintable)) {
+    return;  // garbage: dropped whole
+  }
+  std::ranges::copy(version, answers_.versionText.begin());
+  answers_.versionLength = static_cast<std::uint8_t>(version.size());
+  newAnswers_ = true;
 }
 
 void KeyDecoder::stringEsc(std::uint8_t b, std::vector<Key>& out) {
   if (b == '\\') {
-    state_ = State::Ground;  // ST
+    finishString();  // ST
     return;
   }
   // Any other ESC cuts the string short and starts a sequence of its own.
@@ -258,6 +280,7 @@ void KeyDecoder::finishCsi(std::uint8_t final, std::vector<Key>& out) {
   if (!params) return;
   const char f = static_cast<char>(final);
   if (f == 'u' && params->marker == '?') keyboardReported_ = true;
+  if (takeReply(*params, f)) return;
   std::optional<Key> key;
   if (f == 'u') {
     key = protocolKey(*params);
@@ -268,6 +291,26 @@ void KeyDecoder::finishCsi(std::uint8_t final, std::vector<Key>& out) {
   }
   if (!key || (key->isMouse() && !mouse_)) return;
   out.push_back(*key);
+}
+
+// The device attributes and, while one is awaited, the cursor position: no keys.
+bool KeyDecoder::takeReply(const CsiParams& params, char final) {
+  if (final == 'c' && params.marker == '>') {
+    answers_.secondaryAnswered = true;
+    answers_.secondaryKind = params.values[0];
+    answers_.secondaryVersion = params.values[1];
+    answers_.secondaryExtra = params.values[2];
+  } else if (final == 'c' && params.marker == '?') {
+    answers_.primaryAnswered = true;
+    cursorAwaited_ = false;  // answered in order: no report is coming
+  } else if (final == 'R' && cursorAwaited_ && params.marker == 0 && params.count == 2) {
+    answers_.cursor = {params.values[0], params.values[1]};
+    cursorAwaited_ = false;
+  } else {
+    return false;
+  }
+  newAnswers_ = true;
+  return true;
 }
 
 void KeyDecoder::abortSequence(std::uint8_t b, std::vector<Key>& out) {

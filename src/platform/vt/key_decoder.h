@@ -9,12 +9,16 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/key.h"
+#include "platform/vt/terminal_answers.h"
 
 namespace korvat {
+
+struct CsiParams;
 
 inline constexpr Duration kEscTimeout = std::chrono::milliseconds(20);
 
@@ -36,6 +40,16 @@ class KeyDecoder {
   // Whether the terminal has answered the keyboard protocol's query
   // (ESC [ ? flags u): it knows the protocol. The answer is no key.
   bool keyboardProtocolReported() const { return keyboardReported_; }
+
+  // The terminal's replies to the identity queries and the probe, none of
+  // them a key; takeNewAnswers() tells (once) whether any came since it was
+  // last asked.
+  const TerminalAnswers& answers() const { return answers_; }
+  bool takeNewAnswers() { return std::exchange(newAnswers_, false); }
+  // The next cursor position report is the probe's answer, until it or the
+  // primary device attributes come. Only then: the same bytes (ESC [ 1 ; 2 R)
+  // are Shift+F3 in some terminals.
+  void awaitCursorReport(bool on) { cursorAwaited_ = on; }
 
  private:
   // Where in the input grammar the next byte lands.
@@ -64,6 +78,8 @@ class KeyDecoder {
   void ss3(std::uint8_t b, std::vector<Key>& out);
   void x10Mouse();
   void swallowString(std::uint8_t b);
+  void finishString();
+  bool takeReply(const CsiParams& params, char final);
   void stringEsc(std::uint8_t b, std::vector<Key>& out);
   void startSequence(State state);
   void hold(std::uint8_t b);
@@ -84,6 +100,10 @@ class KeyDecoder {
   bool afterCr_ = false;  // the byte just decoded was a CR: an LF next is part of it
   bool mouse_ = false;
   bool keyboardReported_ = false;
+  std::uint8_t stringKind_ = 0;  // the byte after ESC that began the string
+  bool cursorAwaited_ = false;
+  bool newAnswers_ = false;
+  TerminalAnswers answers_;
 };
 
 }  // namespace korvat

@@ -80,26 +80,28 @@ std::string Presenter::render(const ScreenMemory& next) {
 
 // Scrolls rows 1-24 by the lines the console scrolled them: line feeds at the
 // foot of a scroll region of those rows, set by the first scroll and kept (it
-// does not hinder anything else the presenter writes). The freed rows take the
-// pen's background (back-colour erase), so the pen gets that of the blanks
-// coming in first.
+// does not hinder anything else the presenter writes). Where the freed rows
+// take the pen's background, the pen gets that of the blanks coming in first;
+// elsewhere they are unknown, and drawn (erased, where erasing fills) as any
+// other row.
 int Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
   const int lines = scrolledLines(shown_, next, kScrollCost);
   if (lines == 0) return 0;
   auto fill = static_cast<std::uint8_t>(
       commonBlankBackground(next, kScrollingRows - lines + 1, kScrollingRows) << 4);
   if (!erases(fill)) fill = 0;
+  const bool filled = profile_.scrollFills && profile_.eraseFills;
   if (!regionSet_) {
     out += "\x1b[1;" + std::to_string(kScrollingRows) + "r";  // which homes the cursor
     cursor_.known = false;
     regionSet_ = true;
   }
-  pen_.change(fill, true, out);
+  if (filled) pen_.change(fill, true, out);
   const int col = cursor_.known && cursor_.row == kScrollingRows ? cursor_.col : 1;
   out += cursorMove(cursor_, kScrollingRows, col);
   out.append(static_cast<std::size_t>(lines), '\n');
   cursor_ = {true, kScrollingRows, col};
-  scrollLooks(shown_, lines, profile_.backColourErase ? lookOf(32, fill) : kUnknownLook);
+  scrollLooks(shown_, lines, filled ? lookOf(32, fill) : kUnknownLook);
   return lines;
 }
 
@@ -112,7 +114,7 @@ void Presenter::beginFullRepaint(const ScreenMemory& next, std::string& out) {
   if (!erases(clearedAttr)) clearedAttr = 0;
   pen_.change(clearedAttr, true, out);
   out += "\x1b[2J";
-  shown_.fill(profile_.backColourErase ? lookOf(32, clearedAttr) : kUnknownLook);
+  shown_.fill(profile_.eraseFills ? lookOf(32, clearedAttr) : kUnknownLook);
 }
 
 void Presenter::renderRow(const ScreenMemory& next, int row, std::string& out) {
@@ -235,7 +237,7 @@ std::string_view Presenter::glyph(std::uint8_t code) const {
 // even that: there, and for reverse video (light backgrounds without colour),
 // blanks are written.
 bool Presenter::erases(std::uint8_t attr) const {
-  if (!profile_.backColourErase) return false;
+  if (!profile_.eraseFills) return false;
   return !profile_.noColour || !noColourRendition(attr).reverse;
 }
 

@@ -35,6 +35,10 @@ class Presenter {
     invalidate();
   }
 
+  // An answer from the terminal changed only how cells may be encoded (what
+  // erasing and scrolling fill with): what it shows stays as it is.
+  void refine(TerminalProfile profile) { profile_ = profile; }
+
   // The terminal's contents are unknown (start, resize, after a command): the
   // next render() draws everything. The scroll region may have been lost too.
   void invalidate() {

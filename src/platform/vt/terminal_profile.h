@@ -1,11 +1,13 @@
 #pragma once
-// What this terminal can do, as one plain value: made once from what the
-// POSIX side read (TERM, the locale, NO_COLOR, the terminfo entry), then only
-// asked. The presenter and the terminal's mode switching go by it, never by
-// TERM.
+// What this terminal can do, as one plain value: made from what the POSIX
+// side read (TERM, TMUX, the locale, NO_COLOR, the terminfo entry) and what
+// the terminal answered of itself, then only asked. The presenter and the
+// terminal's mode switching go by it, never by TERM.
 
 #include <optional>
 #include <string_view>
+
+#include "platform/vt/terminal_answers.h"
 
 namespace korvat {
 
@@ -14,8 +16,8 @@ struct TerminalProfile {
   bool asciiOnly = false;          // reduced glyph set for consoles without them
                                    // (platform/vt/reduced_glyphs.h)
   bool scrollRegion = true;        // DECSTBM: scrolled lines are moved, not sent again
-  bool backColourErase = true;     // erasing fills with the current background
-  bool alternateScreen = true;     // a screen of its own, the user's given back at the end
+  bool eraseFills = true;          // EL, ECH and ED fill with the current background
+  bool scrollFills = true;         // a row scrolled or inserted in takes the current background
   bool noColour = false;           // reverse video and bold, no colour
                                    // (platform/vt/no_colour.h)
   bool sevenBit = false;           // no byte above 7Fh: ASCII and VT100 line drawing
@@ -35,14 +37,19 @@ struct TerminalFacts {
   std::string_view term;                         // $TERM
   bool utf8 = true;                              // the locale's codeset is UTF-8
   bool noColour = false;                         // NO_COLOR set and not empty
+  bool insideTmux = false;                       // TMUX set: a tmux pane
   std::optional<TerminfoCapabilities> terminfo;  // none: no entry on this machine
+  TerminalAnswers answers{};                     // what the terminal said so far
 };
 
 // `name` itself or one of its variants (name-suffix, name.suffix).
 bool isOfFamily(std::string_view term, std::string_view name);
 
-// Pure. The terminfo entry decides where there is one; without it, rules by
-// TERM's name.
+// TERM names the Linux console (linux, linux-16color, linux2.6...).
+bool namesLinuxConsole(std::string_view term);
+
+// Pure. What the terminal answered decides; where it said nothing known, the
+// terminfo entry; without one, rules by TERM's name.
 TerminalProfile profileFor(const TerminalFacts& facts);
 
 }  // namespace korvat

@@ -103,11 +103,30 @@ std::optional<std::pair<char32_t, std::size_t>> utf8At(std::string_view s, std::
   return std::pair<char32_t, std::size_t>{cp, length};
 }
 
+// The queries asking what the terminal is, sent together once (the UTF-8
+// probe between them where the locale is not UTF-8): a query anywhere else
+// is foreign.
+std::size_t queriesLength(std::string_view output, std::size_t at) {
+  constexpr std::string_view kIdentity = "\x1b[>0q\x1b[>c";
+  constexpr std::string_view kProbe = "\x1b[H\xc3\xa9\x1b[6n";
+  constexpr std::string_view kSentinel = "\x1b[c";
+  std::string_view rest = output.substr(at);
+  if (!rest.starts_with(kIdentity)) return 0;
+  rest.remove_prefix(kIdentity.size());
+  if (rest.starts_with(kProbe)) rest.remove_prefix(kProbe.size());
+  if (!rest.starts_with(kSentinel)) return 0;
+  return output.size() - at - rest.size() + kSentinel.size();
+}
+
 }  // namespace
 
 std::string foreignControls(std::string_view output) {
   std::size_t at = 0;
   while (at < output.size()) {
+    if (const std::size_t queries = queriesLength(output, at); queries > 0) {
+      at += queries;
+      continue;
+    }
     if (output[at] == kEsc && designatesAscii(output, at)) {
       at += 3;
       continue;

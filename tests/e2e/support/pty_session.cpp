@@ -84,6 +84,8 @@ PtySession::PtySession(Options options)
       screen_(options_.rows, options_.cols, options_.alternateScreen) {
   if (options_.keyboardProtocol) screen_.knowKeyboardProtocol();
   if (options_.scrollInDefaultColours) screen_.scrollInDefaultColours();
+  if (options_.answers) screen_.answerAs(*options_.answers);
+  if (!options_.decodesUtf8) screen_.decodeLatin1();
   start();
 }
 

@@ -3,8 +3,11 @@
 #include <sys/resource.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/modelled_answers.h"
 
 namespace korvat::e2e {
 
@@ -39,6 +42,10 @@ struct SessionOptions {
   bool scrollInDefaultColours = false;
   // The terminal has no alternate screen.
   bool alternateScreen = true;
+  // What the terminal answers when asked what it is; none: libvterm's answers.
+  std::optional<ModelledAnswers> answers;
+  // The terminal decodes UTF-8; otherwise each byte is a Latin-1 character.
+  bool decodesUtf8 = true;
 };
 
 }  // namespace korvat::e2e

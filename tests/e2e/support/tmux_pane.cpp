@@ -68,6 +68,10 @@ std::string TmuxPane::tmux(std::vector<std::string> args) const {
   return result.out;
 }
 
+std::vector<std::string> TmuxPane::attachCommand() const {
+  return {tmuxPath_, "-L", socket_, "-f", config_, "attach-session", "-t", "korvat"};
+}
+
 void TmuxPane::type(std::string_view text) const {
   tmux({"send-keys", "-t", "korvat", "-l", std::string(text)});
 }

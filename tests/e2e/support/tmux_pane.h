@@ -36,6 +36,9 @@ class TmuxPane {
   bool waitFor(const std::function<bool(const VirtualTerminal&)>& until,
                std::chrono::milliseconds timeout) const;
   std::string dump() const { return capture()->dump(); }
+  // The command line of a client attached to the pane (a session of its own
+  // shows what tmux draws, cells that capture-pane leaves out included).
+  std::vector<std::string> attachCommand() const;
 
  private:
   std::string tmux(std::vector<std::string> args) const;

@@ -103,10 +103,42 @@ void VirtualTerminal::feed(std::string_view bytes) {
   vterm_screen_flush_damage(screen_);
 }
 
+// Where answers are modelled, the queries are answered here, in their place
+// in the stream (a cursor report where the cursor is then), not by libvterm.
+void VirtualTerminal::write(std::string_view bytes) {
+  // Latin-1: each byte from A0h on is its own character (to libvterm, its
+  // UTF-8), and the C1 range is dropped.
+  std::string latin1;
+  if (latin1_) {
+    for (char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x80) {
+        latin1 += c;
+      } else if (b >= 0xA0) {
+        appendUtf8(latin1, b);
+      }
+    }
+    bytes = latin1;
+  }
+  while (answers_) {
+    const std::optional<QueryAt> query = findQuery(bytes);
+    if (!query) break;
+    writeFeeds(bytes.substr(0, query->at));
+    if (query->query != Query::kCursor) {
+      replies_ += replyTo(*answers_, query->query);
+    } else if (answers_->cursor) {
+      const ScreenPos pos = cursorPos();
+      replies_ += "\x1b[" + std::to_string(pos.row) + ";" + std::to_string(pos.col) + "R";
+    }
+    bytes.remove_prefix(query->at + query->length);
+  }
+  writeFeeds(bytes);
+}
+
 // libvterm fills a scrolled-in row with the pen's background; without
 // back-colour erase each line feed goes in with the default background, the
 // pen's own put back after it.
-void VirtualTerminal::write(std::string_view bytes) {
+void VirtualTerminal::writeFeeds(std::string_view bytes) {
   while (scrollsInDefaultColours_) {
     const std::size_t feed = bytes.find('\n');
     if (feed == std::string_view::npos) break;

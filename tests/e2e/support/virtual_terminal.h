@@ -2,10 +2,13 @@
 
 #include <vterm.h>
 
+#include "support/modelled_answers.h"
+
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvat::e2e {
@@ -60,6 +63,13 @@ class VirtualTerminal {
   // kitty): a line feed that scrolls fills the new row with the default colours.
   void scrollInDefaultColours() { scrollsInDefaultColours_ = true; }
 
+  // Makes the terminal answer the identity queries as `answers` says, in
+  // place of libvterm's own answers.
+  void answerAs(ModelledAnswers answers) { answers_ = std::move(answers); }
+  // Makes the terminal take each byte for a character, as one whose
+  // character set is Latin-1 rather than UTF-8. Before anything is fed.
+  void decodeLatin1() { latin1_ = true; }
+
   // The keyboard protocol's flags on the screen shown now.
   int keyboardFlags() const;
   // How often the program pushed flags and popped them.
@@ -96,6 +106,7 @@ class VirtualTerminal {
                           const char* intermediates, char command, void* self);
   bool keyboardProtocol(char leader, long flags);
   void write(std::string_view bytes);
+  void writeFeeds(std::string_view bytes);
   std::string backgroundSgr() const;
 
   VTerm* vt_ = nullptr;
@@ -109,6 +120,8 @@ class VirtualTerminal {
   int bellCount_ = 0;
   bool knowsKeyboardProtocol_ = false;
   bool scrollsInDefaultColours_ = false;
+  std::optional<ModelledAnswers> answers_;
+  bool latin1_ = false;
   std::vector<int> keyboardStacks_[2];  // the main screen's, the alternate screen's
   int keyboardPushes_ = 0;
   int keyboardPops_ = 0;

@@ -458,6 +458,84 @@ TEST(KeyDecoderTest, TheQuerysAnswerIsNoted) {
   }
 }
 
+// The identity queries' replies are no keys, among keys and in pieces; they
+// are kept as answers. Oversized or garbled replies are dropped whole.
+TEST(KeyDecoderTest, RepliesAreAnswersNotKeys) {
+  const struct {
+    const char* name;
+    std::vector<std::string> reads;  // 5 ms apart
+    bool awaitCursor = false;
+    std::string keys{};
+    std::string version{};
+    std::array<std::uint16_t, 3> secondary{};
+    CursorReport cursor{};
+    bool primary = false;
+  } cases[] = {
+      {.name = "XTVERSION", .reads = {"\x1bP>|kitty(0.26.5)\x1b\\"}, .version = "kitty(0.26.5)"},
+      {.name = "XTVERSION ended by BEL", .reads = {"\x1bP>|tmux 3.3a\a"}, .version = "tmux 3.3a"},
+      {.name = "XTVERSION among keys",
+       .reads = {"a\x1bP>|XTerm(390)\x1b\\b"},
+       .keys = "a b",
+       .version = "XTerm(390)"},
+      {.name = "XTVERSION split",
+       .reads = {"\x1bP>", "|WezTerm 2024", "0203\x1b", "\\x"},
+       .keys = "x",
+       .version = "WezTerm 20240203"},
+      {.name = "an oversized XTVERSION",
+       .reads = {"\x1bP>|" + std::string(200, 'v') + "\x1b\\z"},
+       .keys = "z"},
+      {.name = "a garbled XTVERSION",
+       .reads = {"\x1bP>|ab\x01"
+                 "cd\x1b\\"}},
+      {.name = "another DCS", .reads = {"\x1bP1$r0m\x1b\\"}},
+      {.name = "secondary attributes", .reads = {"\x1b[>84;0;0c"}, .secondary = {84, 0, 0}},
+      {.name = "secondary attributes split among keys",
+       .reads = {"q\x1b[>1;40", "00;29cw"},
+       .keys = "q w",
+       .secondary = {1, 4000, 29}},
+      {.name = "the sentinel", .reads = {"\x1b[?62;22c"}, .primary = true},
+      {.name = "the whole batch",
+       .reads = {"\x1b[?0u\x1bP>|foot(1.16)\x1b\\\x1b[>1;11600;0c\x1b[1;2R\x1b[?6c"},
+       .awaitCursor = true,
+       .version = "foot(1.16)",
+       .secondary = {1, 11600, 0},
+       .cursor = {1, 2},
+       .primary = true},
+      {.name = "a report while one is awaited",
+       .reads = {"\x1b[1;3R"},
+       .awaitCursor = true,
+       .cursor = {1, 3}},
+      {.name = "a report not awaited is Shift+F3",
+       .reads = {"\x1b[1;2R"},
+       .keys = describe(fKey(3))},
+      {.name = "a report after the sentinel is Shift+F3",
+       .reads = {"\x1b[?1;2c\x1b[1;2R"},
+       .awaitCursor = true,
+       .keys = describe(fKey(3)),
+       .primary = true},
+      {.name = "an oversized secondary answer", .reads = {"\x1b[>" + std::string(100, '1') + "c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder d;
+    d.awaitCursorReport(c.awaitCursor);
+    std::vector<Key> out;
+    int ms = 0;
+    for (const std::string& read : c.reads) d.feed(read, at(ms += 5), out);
+    d.expire(at(1000), out);
+    EXPECT_EQ(describe(out), c.keys);
+    const TerminalAnswers& a = d.answers();
+    EXPECT_EQ(a.version(), c.version);
+    EXPECT_EQ(a.secondaryAnswered, c.secondary[0] != 0);
+    EXPECT_EQ((std::array{a.secondaryKind, a.secondaryVersion, a.secondaryExtra}), c.secondary);
+    EXPECT_EQ(a.cursor, c.cursor);
+    EXPECT_EQ(a.primaryAnswered, c.primary);
+    const bool any = !c.version.empty() || c.secondary[0] != 0 || c.cursor.row != 0 || c.primary;
+    EXPECT_EQ(d.takeNewAnswers(), any);
+    EXPECT_FALSE(d.takeNewAnswers());
+  }
+}
+
 TEST(KeyDecoderTest, TheProtocolsEscNeedsNoTimeout) {
   KeyDecoder d;
   std::vector<Key> out;

@@ -314,6 +314,7 @@ TEST(Presenter, OnlyFramesThatCanBeSeenHalfDrawnAreBracketed) {
 struct RandomWalk {
   TerminalProfile options;
   bool backColourErase = true;  // the terminal's
+  bool scrollFills = true;      // the terminal's
   int steps = 300;
   bool scrolls = false;  // one change in ten scrolls the console's rows instead
   std::function<void(AnsiScreen&, unsigned seed)> afterScramble = [](AnsiScreen&, unsigned) {};
@@ -325,7 +326,7 @@ struct RandomWalk {
 void walkRandomly(const RandomWalk& walk, unsigned seed) {
   std::mt19937 rng(seed);
   Presenter presenter(walk.options);
-  AnsiScreen terminal(walk.backColourErase);
+  AnsiScreen terminal(walk.backColourErase, walk.scrollFills);
   ScreenMemory screen = randomScreen(rng);
   for (int step = 0; step < walk.steps; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
@@ -408,11 +409,33 @@ TEST(Presenter, NoColourFramesShowTheScreenInReverseVideoAndBold) {
 
 // A terminal that erases to its default colours gets every blank written.
 TEST(Presenter, WithoutBackColourEraseBlanksAreWritten) {
-  walkRandomly({.options = {.backColourErase = false},
+  walkRandomly({.options = {.eraseFills = false, .scrollFills = false},
                 .backColourErase = false,
                 .steps = 200,
                 .scrolls = true},
                4, "");
+}
+
+// A terminal that erases in colour but scrolls rows in plain (kitty): the
+// rows scrolled in are drawn as unknown, their blanks erased in colour.
+TEST(Presenter, RowsScrolledInPlainAreDrawnAgain) {
+  walkRandomly(
+      {.options = {.scrollFills = false}, .scrollFills = false, .steps = 200, .scrolls = true}, 4,
+      "");
+}
+
+// An answer that only says how the terminal fills changes nothing shown:
+// the next frame is a diff, not a repaint.
+TEST(Presenter, ARefinedFillIsNoRepaint) {
+  Presenter presenter;
+  AnsiScreen terminal(true, false);
+  ScreenMemory screen = menuScreen();
+  terminal.apply(presenter.render(screen));
+  presenter.refine({.scrollFills = false});
+  EXPECT_EQ(presenter.render(screen), "");
+  scrollConsole(screen, 2, 0x17);
+  terminal.apply(presenter.render(screen));
+  EXPECT_TRUE(showsScreen(terminal, screen));
 }
 
 TEST(Presenter, OneChangedCellSendsOnlyThatCell) {
