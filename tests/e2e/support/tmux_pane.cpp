@@ -69,7 +69,7 @@ std::string TmuxPane::tmux(std::vector<std::string> args) const {
 }
 
 std::vector<std::string> TmuxPane::attachCommand() const {
-  return {tmuxPath_, "-L", socket_, "-f", config_, "attach-session", "-t", "korvat"};
+  return {tmuxPath_, "-S", socket_, "-f", config_, "attach-session", "-t", "korvat"};
 }
 
 void TmuxPane::type(std::string_view text) const {
