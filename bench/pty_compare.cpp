@@ -117,7 +117,7 @@ void measureAll(const Settings& s, const std::vector<Program>& list,
         korvat::bench::measureRun(list[i], s.run, results[i].samples);
         // whiptail cannot chain its boxes into an entry.
         if (s.typing && (list[i].isKorvat || list[i].name == "dialog"))
-          korvat::bench::measureTypedKeys(list[i], results[i].samples);
+          korvat::bench::measureTypedKeys(list[i], s.run.term, results[i].samples);
       } catch (const std::exception& e) {
         std::cerr << "  run failed: " << e.what() << "\n";
       }

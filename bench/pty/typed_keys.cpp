@@ -99,9 +99,9 @@ class Typist {
 
 // Start, title, menu, Input Data, ten entries, 0 at the first prompt, the menu
 // again and Exit program.
-void korvatSession(const Program& program, Samples& samples) {
+void korvatSession(const Program& program, const std::string& term, Samples& samples) {
   const e2e::TempDir dir;
-  PtySession session(sessionOptions(dir, program.argv));
+  PtySession session(sessionOptions(dir, program.argv, term));
   Typist typist(session, samples);
   if (!menuShown(session, 10s)) typist.fail("no menu");
   session.waitQuiet(kKeyQuiet, 5s);
@@ -118,7 +118,7 @@ void korvatSession(const Program& program, Samples& samples) {
 }
 
 // The same keys: the menu's Enter, five boxes an entry, a box for the 0.
-void dialogSession(const Program& program, Samples& samples) {
+void dialogSession(const Program& program, const std::string& term, Samples& samples) {
   // Answers go to standard error, which is the terminal here: not the screen's bytes.
   std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null"};
   argv.insert(argv.end(), program.argv.begin(), program.argv.end());
@@ -129,7 +129,7 @@ void dialogSession(const Program& program, Samples& samples) {
     }
   }
   const e2e::TempDir dir;
-  PtySession session(sessionOptions(dir, argv));
+  PtySession session(sessionOptions(dir, argv, term));
   Typist typist(session, samples);
   if (!session.waitForText("Exit program", 10s)) typist.fail("no menu");
   session.waitQuiet(kKeyQuiet, 5s);
@@ -143,12 +143,12 @@ void dialogSession(const Program& program, Samples& samples) {
 
 }  // namespace
 
-void measureTypedKeys(const Program& program, Samples& samples) {
+void measureTypedKeys(const Program& program, const std::string& term, Samples& samples) {
   Samples taken;  // a run that fails half-way adds nothing
   if (program.isKorvat) {
-    korvatSession(program, taken);
+    korvatSession(program, term, taken);
   } else {
-    dialogSession(program, taken);
+    dialogSession(program, term, taken);
   }
   samples.addAll(taken);
 }

@@ -11,8 +11,9 @@
 
 namespace korvat::bench {
 
-// One session of KORVAT, or of dialog (its menu in `program.argv`); adds one
-// sample of each figure, and one of the echo for every character typed.
-void measureTypedKeys(const Program& program, Samples& samples);
+// One session of KORVAT, or of dialog (its menu in `program.argv`), under
+// TERM `term` (empty: the harness's xterm-256color); adds one sample of each
+// figure, and one of the echo for every character typed.
+void measureTypedKeys(const Program& program, const std::string& term, Samples& samples);
 
 }  // namespace korvat::bench

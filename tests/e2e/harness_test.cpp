@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/console_cells.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 #include "support/termios_diff.h"
@@ -117,6 +118,78 @@ TEST(HarnessScreen, ModelsTerminalsWithoutBackColourEraseOrAnAlternateScreen) {
     EXPECT_EQ(t.cell(3, 1).bg, 4) << "the pen is the program's again after the line feed";
     EXPECT_EQ(t.altScreen(), c.altScreen);
     EXPECT_EQ(t.rowText(1), c.row1);
+  }
+}
+
+// The byte rewrites: the Linux console's bright-is-bold and its deafness to
+// line drawing, xterm's G0 kept with the saved cursor; sequences cut between
+// two reads are rewritten whole.
+TEST(HarnessScreen, RewritesBytesAsTheModelledTerminalTakesThem) {
+  constexpr ByteRewrites kConsole{.brightIsBold = true, .ignoreLineDrawing = true};
+  constexpr ByteRewrites kXterm{.charsetWithCursor = true};
+  const struct {
+    const char* name;
+    ByteRewrites rewrites{};
+    std::vector<std::string> reads;
+    const char* row1;
+    std::vector<int> attributes{};  // consoleAttribute() of the first cells
+  } cases[] = {
+      {.name = "bright stays bold until SGR 22",
+       .rewrites = kConsole,
+       .reads = {"\x1b[97;44mA\x1b[37;44mB\x1b[22;37;44mC"},
+       .row1 = "ABC",
+       .attributes = {0x1F, 0x1F, 0x17}},
+      {.name = "cut inside the SGR",
+       .rewrites = kConsole,
+       .reads = {"\x1b[9", "2mA\x1b", "[30mB"},
+       .row1 = "AB",
+       .attributes = {0x0A, 0x08}},
+      {.name = "palette colour 97 is not bright white",
+       .rewrites = kConsole,
+       .reads = {"\x1b[38;5;97mA"},
+       .row1 = "A",
+       .attributes = {0x04}},  // 97 & 15, unbolded
+      {.name = "line drawing ignored",
+       .rewrites = kConsole,
+       .reads = {"\x1b(", "0lqk"},
+       .row1 = "lqk"},
+      {.name = "the cursor restores G0",
+       .rewrites = kXterm,
+       .reads = {"\x1b(0\x1b[?1049h\x1b(B\x1b[?1049lq\x1b(Bq\x1b"
+                 "7\x1b(0\x1b"
+                 "8q"},
+       .row1 = "\u2500qq"},
+      {.name = "libvterm's own way", .reads = {"\x1b(0\x1b[?1049h\x1b(B\x1b[?1049lq"}, .row1 = "q"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualTerminal t(3, 10);
+    t.rewriteBytes(c.rewrites);
+    for (const std::string& read : c.reads) t.feed(read);
+    EXPECT_TRUE(t.rowText(1).starts_with(c.row1)) << t.rowText(1);
+    for (std::size_t i = 0; i < c.attributes.size(); ++i) {
+      EXPECT_EQ(consoleAttribute(t.cell(1, static_cast<int>(i) + 1)), c.attributes[i]) << i;
+    }
+  }
+}
+
+// The console draws its cursor in the cell's foreground: an erase in the
+// terminal's default one hides it.
+TEST(HarnessScreen, TheConsoleCursorShowsInTheCellsForeground) {
+  const struct {
+    const char* bytes;
+    bool shows;
+  } cases[] = {
+      {"\x1b[0;47m\x1b[2J\x1b[H", false},
+      {"\x1b[0;30;47m\x1b[2J\x1b[H", true},
+      {"\x1b[0;30;47m\x1b[2J\x1b[H\x1b[?25l", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes + 2);
+    VirtualTerminal t(3, 10);
+    t.rewriteBytes({.brightIsBold = true});
+    t.feed(c.bytes);
+    EXPECT_EQ(consoleCursorShows(t), c.shows);
   }
 }
 

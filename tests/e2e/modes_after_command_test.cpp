@@ -108,5 +108,23 @@ TEST(KorvatModesAfterACommand, AShellThatLeavesAModeIsFollowedByExactScreens) {
   runs.expectSameScreens("the menu after the run");
 }
 
+// Leaving the alternate screen restores the cursor saved on entry, and with
+// it, in xterm and VTE, the character set the shell had left: the last line
+// must still be in letters.
+TEST(KorvatModesAfterACommand, TheLastLineAfterAShellThatLeftLineDrawingIsInLetters) {
+  TempDir dir;
+  KorvatSession::Options options = KorvatSession::options(dir, {{"PS1", kPrompt}});
+  options.rewrites = {.charsetWithCursor = true};
+  KorvatSession s(std::move(options));
+  ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
+  s.choose(1, 2);
+  ASSERT_TRUE(s.waitForText(kPrompt, kLong)) << s.dump();
+  s.text("printf '\\033(0'; exit\r");
+  ASSERT_TRUE(s.waitForMenu(2, kLong)) << s.dump();
+  s.choose(2, 4);
+  EXPECT_EQ(s.waitExit(kLong).text(), "exit 0") << s.dump();
+  EXPECT_TRUE(s.screen().contains("Program exited...")) << s.dump();
+}
+
 }  // namespace
 }  // namespace korvat::e2e

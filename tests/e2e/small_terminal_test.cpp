@@ -58,15 +58,23 @@ TEST(KorvatOneRowShort, TheNoticeSaysHowToGetTheRowAndNamesTmuxInsideIt) {
     const char* name;
     std::map<std::string, std::string> env;
     bool tmuxLine;
-  } cases[] = {{"plain", {}, false}, {"in tmux", {{"TMUX", "/tmp/tmux-0/default,1,0"}}, true}};
+    const char* enlarge = "Enlarge the window by 1 row";
+    const char* remedy = "xterm -geometry 80x25";
+  } cases[] = {{"plain", {}, false},
+               {"in tmux", {{"TMUX", "/tmp/tmux-0/default,1,0"}}, true},
+               {"on the Linux console",
+                {{"TERM", "linux"}},
+                false,
+                "Enlarge the console by 1 row with a smaller font",
+                "setfont -16"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     PtySession s(oneRowShort(dir, c.env));
     ASSERT_TRUE(s.waitFor(noticeShown, kLong)) << s.dump();
     ASSERT_TRUE(s.waitQuiet(milliseconds(200), kLong));
-    EXPECT_TRUE(s.screen().contains("Enlarge the window by 1 row")) << s.dump();
-    EXPECT_TRUE(s.screen().contains("xterm -geometry 80x25")) << s.dump();
+    EXPECT_TRUE(s.screen().contains(c.enlarge)) << s.dump();
+    EXPECT_TRUE(s.screen().contains(c.remedy)) << s.dump();
     EXPECT_EQ(s.screen().contains("tmux set -g status off"), c.tmuxLine) << s.dump();
   }
 }

@@ -246,7 +246,7 @@ void PosixTerminal::refreshView() {
   out += kFrameModes;
   if (!fitsScreen(size_)) {
     noticeShown_ = true;
-    writeOrHangUp(out + sizeNotice(size_, facts_.insideTmux));
+    writeOrHangUp(out + sizeNotice(size_, facts_.insideTmux, profile_.consoleFont));
     return;
   }
   noticeShown_ = false;

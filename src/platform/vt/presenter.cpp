@@ -33,15 +33,26 @@ std::uint8_t codeOf(std::uint16_t look) { return static_cast<std::uint8_t>(look 
 std::uint8_t attrOf(std::uint16_t look) { return static_cast<std::uint8_t>(look >> 8); }
 bool isBlankLook(std::uint16_t look) { return codeOf(look) == 32; }
 
-// The background most blanks of rows first-last have.
-int commonBlankBackground(const ScreenMemory& screen, int first = 1, int last = kScreenRows) {
-  std::array<int, 8> count{};
+PenUse useOf(std::uint16_t look) { return isBlankLook(look) ? PenUse::kSpace : PenUse::kGlyph; }
+
+// The colours most blanks of rows first-last have: the commonest background,
+// and the foreground most of its blanks have (which shows under a cursor).
+std::uint8_t commonBlankColours(const ScreenMemory& screen, int first = 1, int last = kScreenRows) {
+  std::array<int, 128> count{};
+  std::array<int, 8> countOfBackground{};
   for (int row = first; row <= last; ++row) {
     for (int col = 1; col <= kScreenCols; ++col) {
-      if (isBlankCode(screen.ch(row, col))) ++count[(screen.attr(row, col) >> 4) & 7];
+      if (!isBlankCode(screen.ch(row, col))) continue;
+      const int colours = screen.attr(row, col) & 0x7F;
+      ++count[static_cast<std::size_t>(colours)];
+      ++countOfBackground[static_cast<std::size_t>(colours >> 4)];
     }
   }
-  return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+  const auto bg = std::max_element(countOfBackground.begin(), countOfBackground.end()) -
+                  countOfBackground.begin();
+  const int* ofBackground = &count[static_cast<std::size_t>(bg * 16)];
+  const auto fg = std::max_element(ofBackground, ofBackground + 16) - ofBackground;
+  return static_cast<std::uint8_t>(bg << 4 | fg);
 }
 
 }  // namespace
@@ -87,8 +98,7 @@ std::string Presenter::render(const ScreenMemory& next) {
 int Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
   const int lines = scrolledLines(shown_, next, kScrollCost);
   if (lines == 0) return 0;
-  auto fill = static_cast<std::uint8_t>(
-      commonBlankBackground(next, kScrollingRows - lines + 1, kScrollingRows) << 4);
+  std::uint8_t fill = commonBlankColours(next, kScrollingRows - lines + 1, kScrollingRows);
   if (!erases(fill)) fill = 0;
   const bool filled = profile_.scrollFills && profile_.eraseFills;
   if (!regionSet_) {
@@ -96,7 +106,7 @@ int Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
     cursor_.known = false;
     regionSet_ = true;
   }
-  if (filled) pen_.change(fill, true, out);
+  if (filled) pen_.change(fill, PenUse::kErase, out);
   const int col = cursor_.known && cursor_.row == kScrollingRows ? cursor_.col : 1;
   out += cursorMove(cursor_, kScrollingRows, col);
   out.append(static_cast<std::size_t>(lines), '\n');
@@ -110,9 +120,9 @@ int Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
 void Presenter::beginFullRepaint(const ScreenMemory& next, std::string& out) {
   pen_.forget();
   cursor_.known = false;
-  auto clearedAttr = static_cast<std::uint8_t>(commonBlankBackground(next) << 4);
+  std::uint8_t clearedAttr = commonBlankColours(next);
   if (!erases(clearedAttr)) clearedAttr = 0;
-  pen_.change(clearedAttr, true, out);
+  pen_.change(clearedAttr, PenUse::kErase, out);
   out += "\x1b[2J";
   shown_.fill(profile_.eraseFills ? lookOf(32, clearedAttr) : kUnknownLook);
 }
@@ -137,7 +147,7 @@ void Presenter::renderRow(const ScreenMemory& next, int row, std::string& out) {
 bool Presenter::penStartsRow(const ScreenMemory& next, int row) const {
   for (int col = 1; col <= kScreenCols; ++col) {
     const Look want = lookAt(next, row, col);
-    if (shown(row, col) != want) return pen_.draws(attrOf(want), isBlankLook(want));
+    if (shown(row, col) != want) return pen_.draws(attrOf(want), useOf(want));
   }
   return false;
 }
@@ -146,12 +156,12 @@ bool Presenter::penStartsRow(const ScreenMemory& next, int row) const {
 // colours serves both, where two would follow each other.
 void Presenter::penForTextAfter(const ScreenMemory& next, int row, int col, std::string& out) {
   const Look blank = lookAt(next, row, col);
-  if (pen_.draws(attrOf(blank), true)) return;
+  if (pen_.draws(attrOf(blank), PenUse::kSpace)) return;
   for (int c = col + 1; c <= kScreenCols; ++c) {
     const Look ahead = lookAt(next, row, c);
     if (shown(row, c) == ahead || (attrOf(ahead) & 0x70) != (attrOf(blank) & 0x70)) return;
     if (!isBlankLook(ahead)) {
-      pen_.change(attrOf(ahead), false, out);
+      pen_.change(attrOf(ahead), PenUse::kGlyph, out);
       return;
     }
   }
@@ -179,7 +189,8 @@ int Presenter::eraseRun(const ScreenMemory& next, int row, int col, std::string&
   }
   if (eraseCost >= lastChanged - col + 1) return 0;
 
-  pen_.change(attrOf(blank), true, out);
+  // The cell's own foreground too: a console draws its cursor in it.
+  pen_.change(next.attr(row, col), PenUse::kErase, out);
   out += cursorMove(cursor_, row, col, rewriteText(row, col));
   out += erase;
   for (int c = col; c <= end; ++c) shown(row, c) = blank;
@@ -189,7 +200,7 @@ int Presenter::eraseRun(const ScreenMemory& next, int row, int col, std::string&
 
 void Presenter::writeCell(int row, int col, Look look, std::string& out) {
   // The pen first, so the move may rewrite neighbours that share it.
-  pen_.change(attrOf(look), isBlankLook(look), out);
+  pen_.change(attrOf(look), useOf(look), out);
   out += cursorMove(cursor_, row, col, rewriteText(row, col));
   putGlyph(codeOf(look), out);
   shown(row, col) = look;
@@ -217,7 +228,7 @@ std::optional<std::string> Presenter::rewriteText(int row, int toCol) const {
   std::string text;
   for (int c = cursor_.col; c < toCol; ++c) {
     const Look look = shown(row, c);
-    if (!pen_.draws(attrOf(look), isBlankLook(look))) return std::nullopt;
+    if (!pen_.draws(attrOf(look), useOf(look))) return std::nullopt;
     if (profile_.sevenBit) {
       const SevenBitGlyph g = sevenBitGlyph(codeOf(look));
       if (g.charset != GlyphCharset::kEither && g.charset != charset_) return std::nullopt;

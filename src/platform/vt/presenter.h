@@ -21,7 +21,7 @@ namespace korvat {
 
 class Presenter {
  public:
-  explicit Presenter(TerminalProfile profile = {}) : profile_(profile), pen_(!profile.noColour) {}
+  explicit Presenter(TerminalProfile profile = {}) : profile_(profile), pen_(penOptions(profile)) {}
 
   // Output that makes the terminal show `next` (cells and cursor), given what
   // it shows now. Empty when nothing changed. Updates what it shows.
@@ -31,7 +31,7 @@ class Presenter {
   // stop): the next render() draws everything by the new profile.
   void reprofile(TerminalProfile profile) {
     profile_ = profile;
-    pen_ = SgrPen(!profile.noColour);
+    pen_ = SgrPen(penOptions(profile));
     invalidate();
   }
 
@@ -48,6 +48,10 @@ class Presenter {
   }
 
  private:
+  static PenOptions penOptions(const TerminalProfile& profile) {
+    return {.colour = !profile.noColour, .brightIsBold = profile.brightIsBold};
+  }
+
   // A cell as it looks: character and attribute, with every blank reduced to
   // a space on its background (see presenter.cpp).
   using Look = CellLook;

@@ -70,12 +70,25 @@ std::vector<std::string> headline(TerminalSize size) {
   return phrases;
 }
 
-std::vector<std::string> noticeLines(TerminalSize size, bool insideTmux, std::size_t width) {
+// A window is made larger or opened at that size. The Linux console's size
+// is its video mode's pixels over its font's: the default 8 x 16 font gives
+// 80 x 25 in VGA text mode and more on any framebuffer of 640 x 400 up.
+std::vector<std::string> remedyPhrases(TerminalSize size, bool consoleFont) {
+  if (consoleFont) {
+    return phrasesOf("Enlarge the console " + shortfall(size) +
+                         " with a smaller font (8 x 16 gives 80 x 25 or more):",
+                     "setfont -16");
+  }
+  return phrasesOf("Enlarge the window " + shortfall(size) + ", or open one that size:",
+                   "xterm -geometry 80x25");
+}
+
+std::vector<std::string> noticeLines(TerminalSize size, bool insideTmux, bool consoleFont,
+                                     std::size_t width) {
   std::vector<std::string> lines = wrapPhrases(headline(size), width);
   const std::size_t firstLine = lines.size();
   lines.emplace_back();
-  const std::string enlarge = "Enlarge the window " + shortfall(size) + ", or open one that size:";
-  for (const std::string& line : wrapPhrases(phrasesOf(enlarge, "xterm -geometry 80x25"), width))
+  for (const std::string& line : wrapPhrases(remedyPhrases(size, consoleFont), width))
     lines.push_back(line);
   if (insideTmux) {
     for (const std::string& line : wrapPhrases(
@@ -95,9 +108,9 @@ bool fitsScreen(TerminalSize size) {
   return size.cols >= kScreenCols && size.rows >= kScreenRows;
 }
 
-std::string sizeNotice(TerminalSize size, bool insideTmux) {
+std::string sizeNotice(TerminalSize size, bool insideTmux, bool consoleFont) {
   const auto width = static_cast<std::size_t>(size.cols > 0 ? size.cols : kScreenCols);
-  const std::vector<std::string> lines = noticeLines(size, insideTmux, width);
+  const std::vector<std::string> lines = noticeLines(size, insideTmux, consoleFont, width);
   std::string out = "\x1b[0m\x1b[2J\x1b[H";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += "\r\n";

@@ -15,8 +15,9 @@ bool fitsScreen(TerminalSize size);
 
 // Output that clears the terminal and names, at the top-left, the size needed
 // and the size now, then how to get the size (with the tmux remedy when
-// `insideTmux`). Wrapped to the terminal's width; where the whole does not
-// fit its height, only the first line, cut to the height.
-std::string sizeNotice(TerminalSize size, bool insideTmux = false);
+// `insideTmux`; with the console's own, a font, when `consoleFont`). Wrapped
+// to the terminal's width; where the whole does not fit its height, only the
+// first line, cut to the height.
+std::string sizeNotice(TerminalSize size, bool insideTmux = false, bool consoleFont = false);
 
 }  // namespace korvat

@@ -33,9 +33,11 @@ inline constexpr std::array kTerminalModes{
     // put back): where the terminal has no alternate screen (GNU screen
     // without altscreen, the Linux console) the user gets a clean one back,
     // the cursor at its top; where it has, that screen is gone the moment it
-    // is left.
+    // is left. Leaving it restores the cursor saved on entry, and in xterm and
+    // VTE the character set saved with it: G0 is made ASCII again after it,
+    // for the lines written after the end.
     TerminalModeBytes{TerminalMode::kAlternateScreen, "\x1b[?1049h",
-                      "\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l"},
+                      "\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l\x1b(B"},
     TerminalModeBytes{TerminalMode::kMouse, "\x1b[?1000h\x1b[?1006h", "\x1b[?1000l\x1b[?1006l"},
     // Seven-bit output switches G0 between ASCII and VT100 line drawing; it
     // starts from ASCII and leaves ASCII behind.

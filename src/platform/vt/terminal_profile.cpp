@@ -82,6 +82,8 @@ void applyEntry(const TerminfoCapabilities& caps, TerminalProfile& profile) {
   profile.scrollRegion = caps.scrollRegion;
   // A terminal of fewer than the eight colours gets the rendition without them.
   if (caps.colours < 8) profile.noColour = true;
+  // Eight colours and no more: the bright ones are the bold ones.
+  if (caps.colours == 8) profile.brightIsBold = true;
 }
 
 }  // namespace
@@ -95,11 +97,14 @@ bool namesLinuxConsole(std::string_view term) { return term.starts_with("linux")
 
 TerminalProfile profileFor(const TerminalFacts& facts) {
   TerminalProfile profile;
-  // The Linux console knows no synchronized output, and its fonts lack the
-  // pictures for the control codes.
+  // The Linux console knows no synchronized output, its fonts lack the
+  // pictures for the control codes, its bright colours are bold ones, and its
+  // font sets its size.
   if (namesLinuxConsole(facts.term)) {
     profile.synchronizedOutput = false;
     profile.asciiOnly = true;
+    profile.brightIsBold = true;
+    profile.consoleFont = true;
   }
   // A terminal that decodes UTF-8 shows it whatever the locale says.
   profile.sevenBit = !facts.utf8 && facts.answers.cursor != kUtf8ProbeDecoded;

@@ -20,6 +20,10 @@ struct TerminalProfile {
   bool scrollFills = true;         // a row scrolled or inserted in takes the current background
   bool noColour = false;           // reverse video and bold, no colour
                                    // (platform/vt/no_colour.h)
+  bool brightIsBold = false;       // 8 colours: bright foregrounds are bold ones, SGR 1
+                                   // with 30-37, and a normal one after them clears it
+  bool consoleFont = false;        // the Linux console: its font and video mode make its
+                                   // size (platform/vt/size_notice.h)
   bool sevenBit = false;           // no byte above 7Fh: ASCII and VT100 line drawing
                                    // (platform/vt/reduced_glyphs.h)
   bool operator==(const TerminalProfile&) const = default;

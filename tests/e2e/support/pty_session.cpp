@@ -86,6 +86,7 @@ PtySession::PtySession(Options options)
   if (options_.scrollInDefaultColours) screen_.scrollInDefaultColours();
   if (options_.answers) screen_.answerAs(*options_.answers);
   if (!options_.decodesUtf8) screen_.decodeLatin1();
+  screen_.rewriteBytes(options_.rewrites);
   start();
 }
 

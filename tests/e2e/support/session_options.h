@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/modelled_answers.h"
+#include "support/byte_rewrites.h"
 
 namespace korvat::e2e {
 
@@ -46,6 +47,8 @@ struct SessionOptions {
   std::optional<ModelledAnswers> answers;
   // The terminal decodes UTF-8; otherwise each byte is a Latin-1 character.
   bool decodesUtf8 = true;
+  // Where the terminal does otherwise than libvterm (support/byte_rewrites.h).
+  ByteRewrites rewrites;
 };
 
 }  // namespace korvat::e2e

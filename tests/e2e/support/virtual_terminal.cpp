@@ -88,6 +88,11 @@ VirtualTerminal::VirtualTerminal(int rows, int cols, bool alternateScreen)
 VirtualTerminal::~VirtualTerminal() { vterm_free(vt_); }
 
 void VirtualTerminal::feed(std::string_view bytes) {
+  std::string rewritten;
+  if (rewriter_.rewrites().any()) {
+    rewritten = rewriter_.rewrite(bytes);
+    bytes = rewritten;
+  }
   // libvterm drops ESC [ < ... u unseen, so the pops are taken out here, in
   // their place among the rest.
   for (std::size_t pop = bytes.find("\x1b[<");

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/byte_rewrites.h"
+
 namespace korvat::e2e {
 
 // 1-based, as a user counts rows and columns.
@@ -69,6 +71,9 @@ class VirtualTerminal {
   // Makes the terminal take each byte for a character, as one whose
   // character set is Latin-1 rather than UTF-8. Before anything is fed.
   void decodeLatin1() { latin1_ = true; }
+  // Makes the terminal one that does otherwise than libvterm in these ways
+  // (support/byte_rewrites.h).
+  void rewriteBytes(ByteRewrites rewrites) { rewriter_ = ByteRewriter(rewrites); }
 
   // The keyboard protocol's flags on the screen shown now.
   int keyboardFlags() const;
@@ -122,6 +127,7 @@ class VirtualTerminal {
   bool scrollsInDefaultColours_ = false;
   std::optional<ModelledAnswers> answers_;
   bool latin1_ = false;
+  ByteRewriter rewriter_;
   std::vector<int> keyboardStacks_[2];  // the main screen's, the alternate screen's
   int keyboardPushes_ = 0;
   int keyboardPops_ = 0;

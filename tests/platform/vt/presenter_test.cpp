@@ -712,6 +712,88 @@ TEST(Presenter, BlankRunsAreErasedRatherThanWritten) {
   EXPECT_LE(body(presenter.render(filled(32, 0x17))).size(), 40u) << "a plain screen is one erase";
 }
 
+// The last SGR sequence before `at` in the frame; "" where there is none.
+std::string sgrBefore(const std::string& frame, std::size_t at) {
+  const std::vector<std::string> all = sgrSequences(frame.substr(0, at));
+  return all.empty() ? "" : all.back();
+}
+
+// Cells the terminal fills take the blank's foreground as well as its
+// background: a console draws its cursor in it.
+TEST(Presenter, ErasesCarryTheBlanksForeground) {
+  struct Case {
+    const char* name;
+    ScreenMemory before;  // empty: from nothing
+    ScreenMemory after;
+    std::string erase;
+    std::string sgr;  // the last one before the erase
+  };
+  ScreenMemory desktop = filled(32, 0x70);
+  putText(desktop, 3, 3, "Main Menu", 0x1F);
+  ScreenMemory text = filled('x', 0x1F);
+  ScreenMemory tailCleared = text;
+  fillRect(tailCleared, 10, 5, 10, 80, 32, 0x17);
+  ScreenMemory blinking = text;
+  putText(blinking, 10, 1, "x", 0x9F);
+  fillRect(blinking, 10, 2, 10, 80, 32, 0x9E);
+  const std::vector<Case> cases = {
+      {"the clear", {}, desktop, "\x1b[2J", "\x1b[0;30;47m"},
+      {"the rest of a row, the background as it was", text, tailCleared, "\x1b[K", "\x1b[37m"},
+      {"no blink on erased cells", text, blinking, "\x1b[K", "\x1b[93;25m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Presenter presenter;
+    if (c.before.bytes != ScreenMemory{}.bytes) presenter.render(c.before);
+    const std::string frame = presenter.render(c.after);
+    const std::size_t at = frame.find(c.erase);
+    ASSERT_NE(at, std::string::npos) << testing::spelt(frame);
+    EXPECT_EQ(testing::spelt(sgrBefore(frame, at)), testing::spelt(c.sgr));
+  }
+}
+
+// Eight colours: a bright foreground is bold with 30-37, and bold goes off
+// (SGR 22) as soon as a normal one follows, through diffs and repaints.
+TEST(Presenter, BrightIsBoldWhereTheTerminalHasEightColours) {
+  ScreenMemory screen = filled(32, 0x07);
+  Presenter presenter({.brightIsBold = true});
+  presenter.render(screen);
+  putText(screen, 3, 3, "A", 0x1F);
+  putText(screen, 3, 4, "B", 0x17);
+  putText(screen, 3, 5, "C", 0x20);
+  putText(screen, 3, 6, "D", 0x2E);
+  // The clear left light grey on black in force: bright white is bold alone.
+  EXPECT_EQ(sgrSequences(presenter.render(screen)),
+            (std::vector<std::string>{"\x1b[1;44m", "\x1b[22m", "\x1b[30;42m", "\x1b[1;33m"}));
+
+  const auto shows = [](const AnsiScreen& t, const ScreenMemory& s) -> ::testing::AssertionResult {
+    ScreenMemory normal = s;
+    for (std::size_t i = 1; i < normal.bytes.size(); i += 2) normal.bytes[i] &= 0xF7;
+    if (auto same = showsScreen(t, normal); !same) return same;
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int col = 1; col <= kScreenCols; ++col) {
+        const std::uint8_t code = s.ch(row, col);
+        if (code == 0 || code == 32 || code == 255) continue;
+        if (t.cell(row, col).bold != ((s.attr(row, col) & 8) != 0)) {
+          return ::testing::AssertionFailure() << "bold at " << row << "," << col;
+        }
+      }
+    }
+    return ::testing::AssertionSuccess();
+  };
+  walkRandomly({.options = {.brightIsBold = true},
+                .scrolls = true,
+                .checkFrame =
+                    [](const std::string& frame) {
+                      for (const std::string& sgr : sgrSequences(frame)) {
+                        EXPECT_EQ(sgr.find(";9"), std::string::npos) << sgr.substr(1);
+                        EXPECT_FALSE(sgr.starts_with("\x1b[9")) << sgr.substr(1);
+                      }
+                    },
+                .shows = shows},
+               6, "");
+}
+
 TEST(Presenter, ConsoleScrollIsLeftToTheTerminal) {
   struct Case {
     const char* name;

@@ -13,8 +13,9 @@ namespace {
 constexpr std::string_view kClear = "\x1b[0m\x1b[2J\x1b[H";
 
 // The notice's lines, after the clear that starts it.
-std::vector<std::string> noticeLines(TerminalSize size, bool insideTmux = false) {
-  const std::string out = sizeNotice(size, insideTmux);
+std::vector<std::string> noticeLines(TerminalSize size, bool insideTmux = false,
+                                     bool consoleFont = false) {
+  const std::string out = sizeNotice(size, insideTmux, consoleFont);
   EXPECT_TRUE(out.starts_with(kClear));
   std::vector<std::string> lines;
   std::size_t at = kClear.size();
@@ -32,6 +33,7 @@ TEST(PosixSizeNotice, NamesTheSizesAndTheRemedies) {
     TerminalSize size;
     bool insideTmux;
     std::vector<std::string> lines;
+    bool consoleFont = false;
   } cases[] = {
       {{80, 24},
        false,
@@ -51,11 +53,17 @@ TEST(PosixSizeNotice, NamesTheSizesAndTheRemedies) {
        {"KORVAT needs a terminal of at least", "80 x 25 (now 40 x 10)", "",
         "Enlarge the window by 15 rows and 40",
         "columns, or open one that size:", "xterm -geometry 80x25"}},
+      {{80, 24},
+       false,
+       {"KORVAT needs a terminal of at least 80 x 25 (now 80 x 24)", "",
+        "Enlarge the console by 1 row with a smaller font (8 x 16 gives 80 x 25 or more):",
+        "setfont -16"},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.size.cols) + " x " + std::to_string(c.size.rows) +
-                 (c.insideTmux ? " in tmux" : ""));
-    EXPECT_EQ(noticeLines(c.size, c.insideTmux), c.lines);
+                 (c.insideTmux ? " in tmux" : "") + (c.consoleFont ? " on the console" : ""));
+    EXPECT_EQ(noticeLines(c.size, c.insideTmux, c.consoleFont), c.lines);
   }
 }
 

@@ -24,10 +24,10 @@ TEST(TerminalModes, ChangesSetInTableOrderAndResetInReverse) {
       {kNone, kScreenAndMouse, "\x1b[?1049h\x1b[?1000h\x1b[?1006h"},
       {kScreen, kScreenAndMouse, "\x1b[?1000h\x1b[?1006h"},
       {kScreenAndMouse, kScreen, "\x1b[?1000l\x1b[?1006l"},
-      {kScreenAndMouse, kNone, "\x1b[?1000l\x1b[?1006l\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l"},
+      {kScreenAndMouse, kNone, "\x1b[?1000l\x1b[?1006l\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l\x1b(B"},
       {kScreen, kScreenAndKeyboard, "\x1b[>1u"},
       // The keyboard flags are the alternate screen's: popped before it is left.
-      {kScreenAndKeyboard, kNone, "\x1b[<u\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l"},
+      {kScreenAndKeyboard, kNone, "\x1b[<u\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l\x1b(B"},
   };
   for (const Case& c : cases) EXPECT_EQ(modeChange(c.from, c.to), c.bytes) << c.bytes;
 }

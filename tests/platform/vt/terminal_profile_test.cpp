@@ -19,13 +19,23 @@ TEST(TerminalProfile, NameRulesForTerminalsWithoutAnEntry) {
     bool scrollRegion = true;
     bool eraseFills = true;
     bool scrollFills = true;
+    bool brightIsBold = false;
+    bool consoleFont = false;
   } cases[] = {
       {.term = "xterm-256color"},
       {.term = "vt520"},
       {.term = "screenx"},
       {.term = "tmuxx"},
-      {.term = "linux", .synchronizedOutput = false, .asciiOnly = true},
-      {.term = "linux2.6", .synchronizedOutput = false, .asciiOnly = true},
+      {.term = "linux",
+       .synchronizedOutput = false,
+       .asciiOnly = true,
+       .brightIsBold = true,
+       .consoleFont = true},
+      {.term = "linux2.6",
+       .synchronizedOutput = false,
+       .asciiOnly = true,
+       .brightIsBold = true,
+       .consoleFont = true},
       {.term = "ansi", .scrollRegion = false},
       {.term = "ansi.sys", .scrollRegion = false},
       {.term = "vt52", .scrollRegion = false},
@@ -44,6 +54,8 @@ TEST(TerminalProfile, NameRulesForTerminalsWithoutAnEntry) {
     EXPECT_EQ(profile.scrollRegion, c.scrollRegion);
     EXPECT_EQ(profile.eraseFills, c.eraseFills);
     EXPECT_EQ(profile.scrollFills, c.scrollFills);
+    EXPECT_EQ(profile.brightIsBold, c.brightIsBold);
+    EXPECT_EQ(profile.consoleFont, c.consoleFont);
     EXPECT_FALSE(profile.noColour);
   }
 }
@@ -52,7 +64,6 @@ TEST(TerminalProfile, NameRulesForTerminalsWithoutAnEntry) {
 TEST(TerminalProfile, TheEntryDecidesOverTheName) {
   constexpr TerminfoCapabilities kXterm{
       .backColourErase = true, .scrollRegion = true, .alternateScreen = true, .colours = 256};
-  constexpr TerminalProfile kNoFills{.eraseFills = false, .scrollFills = false};
   const struct {
     const char* name;
     const char* term;
@@ -64,15 +75,18 @@ TEST(TerminalProfile, TheEntryDecidesOverTheName) {
       {.name = "an xterm whose entry lacks bce",
        .term = "xterm",
        .caps = {.scrollRegion = true, .alternateScreen = true, .colours = 8},
-       .want = kNoFills},
+       .want = {.eraseFills = false, .scrollFills = false, .brightIsBold = true}},
       {.name = "the Linux console: bce but no alternate screen",
        .term = "linux",
        .caps = {.backColourErase = true, .scrollRegion = true, .colours = 8},
-       .want = {.synchronizedOutput = false, .asciiOnly = true}},
+       .want = {.synchronizedOutput = false,
+                .asciiOnly = true,
+                .brightIsBold = true,
+                .consoleFont = true}},
       {.name = "no scroll region",
        .term = "xterm",
        .caps = {.backColourErase = true, .alternateScreen = true, .colours = 8},
-       .want = {.scrollRegion = false}},
+       .want = {.scrollRegion = false, .brightIsBold = true}},
       {.name = "a vt100: no colours",
        .term = "vt100",
        .caps = {.scrollRegion = true, .colours = -1},
