@@ -1,32 +1,25 @@
 #!/bin/sh
 # The layers test must catch what it is there for: an include planted in each
 # room of a copy of src/ that reaches a room above it (or the test doubles)
-# must fail it, quoted or angled; the copy as it is must pass.
+# must fail it, quoted or angled; the copy as it is must pass. Every include
+# is planted at once, each in a file of its own, and each must be named.
 set -eu
 here=$(dirname "$0")
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
+cp -R "$here/../src" "$copy/src"
 
-fresh() {
-  rm -rf "$copy/src"
-  cp -R "$here/../src" "$copy/src"
-}
-
-fresh
 if ! "$here/layers_test.sh" "$copy/src" >/dev/null; then
   echo "the unchanged tree fails the layers test"
   exit 1
 fi
 
-status=0
+planted=0
 plant() {
   room=$1 line=$2
-  fresh
-  printf '%s\n' "$line" >"$copy/src/$room/planted.cpp"
-  if "$here/layers_test.sh" "$copy/src" >/dev/null; then
-    echo "not caught: $line in $room/"
-    status=1
-  fi
+  planted=$((planted + 1))
+  printf '%s\n' "$line" >"$copy/src/$room/planted_$planted.cpp"
+  printf '%s\t%s\n' "$room/planted_$planted.cpp" "$line" >>"$copy/planted"
 }
 
 for room in app windows console screen platform platform/vt; do
@@ -39,4 +32,13 @@ plant console '#include "windows/toolkit.h"'
 plant screen '#  include "console/console.h"'
 plant app '#include "platform/memory/fake_clock.h"'
 plant app '#include "../platform/posix/posix_files.h"'
+
+if "$here/layers_test.sh" "$copy/src" >"$copy/found"; then
+  echo "the layers test passes a tree with $planted upward includes planted"
+  exit 1
+fi
+status=0
+while IFS="$(printf '\t')" read -r file line; do
+  grep -q "^$file: " "$copy/found" || { echo "not caught: $line in ${file%/*}/"; status=1; }
+done <"$copy/planted"
 exit "$status"

@@ -48,12 +48,14 @@ void KorvatApp::carryOut(int choice) {
 void KorvatApp::inputData() { runOnConsole(console_, data_, check_); }
 
 void KorvatApp::shellToDos() {
+  static const std::string message = "Type 'EXIT' to return to KORVAT";
   console_.clearScreen();
-  console_.print("Type 'EXIT' to return to KORVAT");
+  console_.print(message);
   // Keys struck while the message stands are the shell's first input.
   console_.leaveKeysToCommand();
   console_.sleep(kShellMessageSeconds);
-  console_.runCommand("", at::kShell);
+  // On the user's screen too, above the shell's prompt.
+  console_.runCommand("", at::kShell, nullptr, &message);
   console_.clearScreen();
 }
 

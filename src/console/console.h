@@ -45,9 +45,11 @@ class Console {
   // --- keyboard and timer ---
   // Prompt, "? ", one edited line, a new line. Returns the line as typed.
   std::string inputLine(std::string_view prompt);
-  bool keyAvailable(bool withMouse = false);
-  std::string inkey();                  // "", one character, or "\0" + scan code
-  std::optional<Key> readKeyOrMouse();  // the next key or mouse event, if any
+  // These three block until a key comes or something else happens (a break,
+  // a resize): "", or none, only when the wait ended without a key.
+  bool waitForKey(bool withMouse = false);  // true when a key waits; takes nothing
+  std::string inkey();                      // "", one character, or "\0" + scan code
+  std::optional<Key> readKeyOrMouse();      // the next key or mouse event, if any
   void sleep(double seconds);
   // Keys typed ahead are thrown away (a run's end).
   void dropTypeAhead();
@@ -59,7 +61,9 @@ class Console {
 
   // --- commands and the end ---
   // Empty text: the interactive interpreter. Returns its exit status.
-  int runCommand(const std::string& text, int location, const std::string* holdPrompt = nullptr);
+  // `firstLine`: written on the normal screen before the command starts.
+  int runCommand(const std::string& text, int location, const std::string* holdPrompt = nullptr,
+                 const std::string* firstLine = nullptr);
   [[noreturn]] void endProgram(int status = 0);
   [[noreturn]] void reportError(const RuntimeError& e);
 

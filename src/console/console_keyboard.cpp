@@ -1,4 +1,4 @@
-// Key-available test, non-waiting key read and the timed pause.
+// The waits for a key, the key reads (which wait too) and the timed pause.
 #include <algorithm>
 
 #include "console/console.h"
@@ -6,8 +6,8 @@
 namespace korvat {
 
 // Every wait for a key ends the program at once on a Ctrl+Break.
-bool Console::keyAvailable(bool withMouse) {
-  const bool available = machine_.keyAvailable(withMouse);
+bool Console::waitForKey(bool withMouse) {
+  const bool available = machine_.waitForKey(withMouse);
   checkBreak();
   return available;
 }

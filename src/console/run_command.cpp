@@ -3,8 +3,9 @@
 
 namespace korvat {
 
-int Console::runCommand(const std::string& text, int location, const std::string* holdPrompt) {
-  const CommandResult result = machine_.runCommand(text, holdPrompt);
+int Console::runCommand(const std::string& text, int location, const std::string* holdPrompt,
+                        const std::string* firstLine) {
+  const CommandResult result = machine_.runCommand(text, holdPrompt, firstLine);
   if (!result.started) throw RuntimeError{error::kIllegalFunctionCall, location};
   checkBreak();  // struck at the held complaint's prompt
   return result.status;

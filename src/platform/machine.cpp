@@ -46,7 +46,7 @@ void Machine::awaitKey(bool withMouse) {
   if (!withMouse) dropMouse();
 }
 
-bool Machine::keyAvailable(bool withMouse) {
+bool Machine::waitForKey(bool withMouse) {
   awaitKey(withMouse);
   return !typeAhead_.empty();
 }
@@ -105,10 +105,12 @@ bool Machine::takeBreak() {
   return was;
 }
 
-CommandResult Machine::runCommand(const std::string& text, const std::string* holdPrompt) {
+CommandResult Machine::runCommand(const std::string& text, const std::string* holdPrompt,
+                                  const std::string* firstLine) {
   dropTypeAhead();
   present();
   terminal_.suspend();
+  if (firstLine != nullptr) terminal_.showOnNormalScreen(*firstLine);
   CommandResult result = commands_.run(text);
   keysLeft_ = false;
   if (result.started && result.status != 0 && holdPrompt != nullptr) {

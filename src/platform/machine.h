@@ -28,13 +28,14 @@ class Machine {
   FileSystem& files() { return files_; }
   Clock& clock() { return clock_; }
 
-  // True while a key waits; consumes nothing. With none waiting it blocks until
-  // something happens, so a busy loop over it sleeps. Mouse events count only
-  // `withMouse`; otherwise they are thrown away.
-  bool keyAvailable(bool withMouse = false);
+  // Blocks until a key waits or something else happens (a break, a resize);
+  // true when a key waits, which it leaves there. A loop over it sleeps.
+  // Mouse events count only `withMouse`; otherwise they are thrown away.
+  bool waitForKey(bool withMouse = false);
 
-  // Non-waiting key read: the next key, or none (after blocking as above).
-  // Mouse events are skipped unless `withMouse`.
+  // The next key, after blocking as waitForKey() does when none is typed
+  // ahead; none when that wait ended without a key. Mouse events are skipped
+  // unless `withMouse`.
   std::optional<Key> readKey(bool withMouse = false) {
     if (!typeAhead_.empty() && (withMouse || !typeAhead_.front().isMouse())) {
       const Key k = typeAhead_.front();
@@ -69,10 +70,12 @@ class Machine {
   bool takeBreak();
 
   // Runs a command with the terminal handed back; keys typed ahead of it are
-  // dropped. When the command fails and `holdPrompt` is given, it is shown
-  // under the command's output and a key struck after it awaited before the
-  // program's screen comes back.
-  CommandResult runCommand(const std::string& text, const std::string* holdPrompt = nullptr);
+  // dropped. `firstLine`, when given, is written on the normal screen before
+  // the command starts. When the command fails and `holdPrompt` is given, it
+  // is shown under the command's output and a key struck after it awaited
+  // before the program's screen comes back.
+  CommandResult runCommand(const std::string& text, const std::string* holdPrompt = nullptr,
+                           const std::string* firstLine = nullptr);
 
   void setMouse(bool on) { terminal_.setMouse(on); }
 

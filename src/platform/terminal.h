@@ -49,6 +49,10 @@ class Terminal {
   virtual void suspend() = 0;
   virtual void resume() = 0;
 
+  // While suspended, before the command: writes `line` on the normal screen,
+  // on a line of its own, so that it stands above what the command writes.
+  virtual void showOnNormalScreen(const std::string& line) = 0;
+
   // While suspended, after the command: shows `prompt` on the normal screen;
   // keys struck from then on are read again.
   virtual void holdNormalScreen(const std::string& prompt) = 0;

@@ -136,7 +136,8 @@ void Toolkit::POPUPMENU() {
   Click click;
   for (;;) {
     menuBar(MENUBARATTR);
-    while (!console_.keyAvailable(true)) {
+    // Blocks; comes back without a key only after a resize or the like.
+    while (!console_.waitForKey(true)) {
     }
     const MenuInput input = readMenuInput();
     menuBar(WATTR[topSlot()]);

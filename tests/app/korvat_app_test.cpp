@@ -111,6 +111,12 @@ TEST(KorvatApp, ShellToDosShowsTheMessageThenRunsTheInterpreter) {
   EXPECT_EQ(row1, "Type 'EXIT' to return to KORVAT");
   EXPECT_EQ(during.attr(1, 1), 0x70);
   EXPECT_EQ(during.ch(2, 1), ' ');
+  // And on the user's own screen, once it is back, above the shell's prompt.
+  const std::vector<std::string>& events = f.terminal.events();
+  const auto suspended = std::find(events.begin(), events.end(), "suspend");
+  ASSERT_NE(suspended, events.end());
+  ASSERT_NE(suspended + 1, events.end());
+  EXPECT_EQ(*(suspended + 1), "before:Type 'EXIT' to return to KORVAT");
 }
 
 TEST(KorvatApp, PrintReportHoldsTheScreenOnlyWhenTheCommandFails) {

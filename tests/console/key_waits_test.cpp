@@ -21,7 +21,7 @@ struct BreakWait {
 TEST(ConsoleBreak, EveryWaitEndsTheProgram) {
   const BreakWait waits[] = {
       {"key read", [](Console& c) { c.inkey(); }},
-      {"key test", [](Console& c) { c.keyAvailable(); }},
+      {"key test", [](Console& c) { c.waitForKey(); }},
       {"menu read", [](Console& c) { c.readKeyOrMouse(); }},
       {"prompt", [](Console& c) { c.inputLine("P"); }},
       {"pause", [](Console& c) { c.sleep(4); }},

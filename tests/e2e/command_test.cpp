@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -41,6 +42,15 @@ void expectShellMessageScreen(const VirtualTerminal& screen) {
   }
   const ScreenCell first = screen.cell(1, 1);
   EXPECT_EQ(first, (ScreenCell{U'T', kBlack, kLightGrey})) << first;
+}
+
+// On the user's screen, the message stands on the row above the shell's prompt.
+std::string messageRowAbovePrompt(const VirtualTerminal& t) {
+  for (int row = 2; row <= 25; ++row) {
+    if (t.rowText(row).starts_with(kPrompt))
+      return t.rowText(row - 1) == screenRow(kShellMessage) ? "" : "not above the prompt";
+  }
+  return "no prompt";
 }
 
 struct ShellCase {
@@ -80,6 +90,7 @@ TEST_P(KorvatShell, ShellToDosAndBack) {
   EXPECT_LE(messageStood, milliseconds(7000));
 
   ASSERT_TRUE(s.waitForText(kPrompt, kLong)) << s.dump();
+  EXPECT_EQ(messageRowAbovePrompt(s.screen()), "") << s.dump();
   EXPECT_EQ(termiosDiff(s.termiosBefore(), s.termiosNow()), "");
   EXPECT_TRUE(s.screen().cursorVisible());
   s.text("echo in-shell-$((6*7))\r");
@@ -104,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ShellCase>& shell) { return std::string(shell.param.name); });
 
 struct FamilyCase {
-  const char* program;  // looked for in /usr/bin and /bin
+  const char* program;         // looked for in /usr/bin and /bin
+  const char* leave = "EXIT";  // the shells with no way to be taught EXIT: exit
 };
 
 void PrintTo(const FamilyCase& c, std::ostream* out) { *out << c.program; }
@@ -117,14 +129,23 @@ std::optional<std::string> installed(const char* program) {
   return std::nullopt;
 }
 
-bool isEmpty(const TempDir& dir) { return std::filesystem::is_empty(dir.path()); }
+// Nothing of ours in `dir` (fish keeps files of its own there).
+bool noStartUpFileIn(const TempDir& dir) {
+  return std::ranges::none_of(std::filesystem::directory_iterator(dir.path()), [](const auto& e) {
+    return e.path().filename().string().starts_with("korvat-");
+  });
+}
 
-// The shell on the user's screen, its start-up files read: what it was typed has run.
+// The shell on the user's screen, its start-up files read: what it was typed
+// has run, and its commands have neither the start-up file's descriptor nor
+// its name in ENV (the two counts). Said so that fish runs it too.
 void shellHasRun(KorvatSession& s, const std::string& word) {
   ASSERT_TRUE(s.waitFor([](const VirtualTerminal& t) { return !t.altScreen(); }, kLong))
       << s.dump();
-  s.text("echo " + word + "-$((6*7))\r");
-  ASSERT_TRUE(s.waitForText(word + "-42", kLong)) << s.dump();
+  s.text(
+      "printf '%s-%s ' " + word +
+      " 42; ls -l /proc/self/fd | grep -c korvat-rc | tr '\\n' ' '; env | grep -c ENV=/dev/fd\r");
+  ASSERT_TRUE(s.waitForText(word + "-42 0 0", kLong)) << s.dump();
 }
 
 class KorvatShellFamily : public testing::TestWithParam<FamilyCase> {};
@@ -143,22 +164,23 @@ TEST_P(KorvatShellFamily, ExitLeavesAndTmpdirStaysEmpty) {
   ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
   s.choose(1, 2);
   ASSERT_NO_FATAL_FAILURE(shellHasRun(s, "first"));
-  EXPECT_TRUE(isEmpty(tmp)) << "start-up files in TMPDIR while the shell runs";
-  s.text("EXIT\r");
+  EXPECT_TRUE(noStartUpFileIn(tmp)) << "start-up files in TMPDIR while the shell runs";
+  s.text(std::string(GetParam().leave) + "\r");
   ASSERT_TRUE(s.waitForMenu(2, kLong)) << s.dump();
-  EXPECT_TRUE(isEmpty(tmp));
+  EXPECT_TRUE(noStartUpFileIn(tmp));
 
   s.choose(2, 2);
   ASSERT_NO_FATAL_FAILURE(shellHasRun(s, "second"));
   s.kill(SIGKILL);
   EXPECT_TRUE(s.waitExit(kLong).finished);
-  EXPECT_TRUE(isEmpty(tmp)) << "start-up files left by a killed KORVAT";
+  EXPECT_TRUE(noStartUpFileIn(tmp)) << "start-up files left by a killed KORVAT";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KorvatShellFamily,
                          testing::Values(FamilyCase{"sh"}, FamilyCase{"dash"}, FamilyCase{"bash"},
                                          FamilyCase{"zsh"}, FamilyCase{"mksh"}, FamilyCase{"ksh"},
-                                         FamilyCase{"busybox"}),
+                                         FamilyCase{"busybox"}, FamilyCase{"yash"},
+                                         FamilyCase{"fish"}, FamilyCase{"posh", "exit"}),
                          [](const testing::TestParamInfo<FamilyCase>& c) {
                            return std::string(c.param.program);
                          });

@@ -724,15 +724,17 @@ TEST(KorvatUnderValgrind, OneEntryAndExitWithoutAMemoryError) {
                   "--leak-check=full", "--errors-for-leak-kinds=definite",
                   "--log-file=" + log, KORVAT_SHARED_BINARY};
   PtySession s(options);
-  ASSERT_TRUE(waitForMenu(s, 1, kSlow)) << s.dump();
-  ASSERT_TRUE(startRun(s, kSlow) && completeEntry(s, kSlow) && nextEntry(s, kSlow)) << s.dump();
+  // Where valgrind itself gives up, its words are in its log, not on the screen.
+  const auto seen = [&] { return s.dump() + "\nvalgrind's log:\n" + readFile(log).value_or(""); };
+  ASSERT_TRUE(waitForMenu(s, 1, kSlow)) << seen();
+  ASSERT_TRUE(startRun(s, kSlow) && completeEntry(s, kSlow) && nextEntry(s, kSlow)) << seen();
   s.text("0\r");
-  ASSERT_TRUE(waitForMenu(s, 1, kSlow)) << s.dump();
+  ASSERT_TRUE(waitForMenu(s, 1, kSlow)) << seen();
   s.up();  // round to " Exit program "
   s.enter();
   const ExitResult result = s.waitExit(kSlow);
   const std::string report = readFile(log).value_or("");
-  EXPECT_EQ(result.text(), "exit 0") << report;
+  EXPECT_EQ(result.text(), "exit 0") << seen();
   EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
   EXPECT_EQ(readFile(dir.file("INT_DATA")), exampleReport(1));
 }

@@ -138,6 +138,9 @@ struct Ending {
   std::function<void(KorvatSession&)> act;  // at the menu, the bar on item 1
   const char* status;
   const char* lastLine;  // a pattern for row 1 of the user's screen
+  // What stands above the last line: Shell to DOS's message, written before
+  // the shell was to start.
+  const char* lineAbove = nullptr;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -146,7 +149,8 @@ void PrintTo(const Ending& c, std::ostream* out) { *out << c.name; }
 class KorvatEnd : public testing::TestWithParam<Ending> {};
 
 // Every way out puts the terminal back: settings, normal screen, cursor; the
-// program's last line (if any) stands on the user's screen, and nothing else.
+// program's last line (if any) stands on the user's screen, and nothing else
+// (but a shell's message above it).
 TEST_P(KorvatEnd, RestoresTheTerminalAndLeavesItsLastLine) {
   const Ending& c = GetParam();
   TempDir dir;
@@ -158,9 +162,15 @@ TEST_P(KorvatEnd, RestoresTheTerminalAndLeavesItsLastLine) {
   c.act(s);
   ASSERT_EQ(s.waitExit(kLong).text(), c.status) << s.dump();
   EXPECT_EQ(leftBehind(s), "") << s.dump();
-  EXPECT_TRUE(std::regex_match(s.screen().rowText(1), std::regex(std::string(c.lastLine) + " *")))
+  int last = 1;
+  if (c.lineAbove != nullptr) {
+    EXPECT_EQ(s.screen().rowText(1), screenRow(c.lineAbove)) << s.dump();
+    last = 2;
+  }
+  EXPECT_TRUE(
+      std::regex_match(s.screen().rowText(last), std::regex(std::string(c.lastLine) + " *")))
       << s.dump();
-  for (int row = 2; row <= 25; ++row) {
+  for (int row = last + 1; row <= 25; ++row) {
     EXPECT_EQ(s.screen().rowText(row), screenRow()) << "row " << row << "\n" << s.dump();
   }
 }
@@ -200,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                false,
                [](KorvatSession& s) { s.choose(1, 2); },
                "exit 5",
-               "Error 5  at pgm-ctr: [0-9]+ "}),
+               "Error 5  at pgm-ctr: [0-9]+ ",
+               "Type 'EXIT' to return to KORVAT"}),
     [](const testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
 
 // The report's line to the blank: two before "at", one after the statement.

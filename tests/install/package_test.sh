@@ -77,7 +77,8 @@ sed -n '/^Permission is hereby granted/,$p' "$licence" | cmp -s - "$scratch/term
 # build is no package anyone ships; lintian rightly finds it lacking.
 if [ "$sanitized" = 0 ]; then
   status=0
-  lintian --no-cfg "$deb" >"$scratch/lintian.log" 2>&1 || status=$?
+  # Its temporary files (an ELF cache it leaves behind) in the scratch folder.
+  TMPDIR=$scratch lintian --no-cfg "$deb" >"$scratch/lintian.log" 2>&1 || status=$?
   grep -E '^[EW]: ' "$scratch/lintian.log" |
     grep -vE '^W: korvat: (initial-upload-closes-no-bugs|shared-library-lacks-prerequisites) ' \
       >"$scratch/lintian-findings" || true

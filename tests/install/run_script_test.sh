@@ -2,11 +2,13 @@
 # tools/run as people without the test tools meet it, each case in a copy of
 # tools/ with stand-ins for the compiler, CMake, Ninja, apt-get and sudo on a
 # PATH that holds nothing else but the shell's basic utilities:
-# - all there: the build's output is kept off the screen, the program starts;
+# - all there: the build's output is kept off the screen, the program starts
+#   in the caller's folder with the caller's arguments;
 # - the build fails: its output is shown, and the status is not 0;
 # - tools missing, not root, no sudo: what is missing and how to install it,
 #   and nothing is installed;
-# - tools missing as root: only the program's packages are installed.
+# - tools missing as root: only the program's packages are installed, waiting
+#   for another apt's lock.
 #   run_script_test.sh SOURCE-DIR
 set -eu
 source_dir=$1
@@ -20,7 +22,7 @@ new_case() {
   mkdir -p "$tree/tools" "$bin"
   cp "$source_dir/tools/run" "$source_dir/tools/setup" "$tree/tools/"
   : >"$calls"
-  for tool in sh cat sed grep mkdir dirname printf tr rm chmod; do
+  for tool in sh cat sed grep mkdir dirname printf tr rm chmod cp; do
     real=$(command -v "$tool") || fail "no $tool on this machine"
     ln -s "$real" "$bin/$tool"
   done
@@ -42,26 +44,39 @@ fake_build_tools() {
   --build)
     echo "[1/2] Building CXX object korvat.o"
     mkdir -p build/default
-    printf "#!/bin/sh\\necho Program exited...\\nexit 7\\n" >build/default/korvat
-    chmod +x build/default/korvat ;;
+    cp "'"$case_dir/korvat"'" build/default/korvat ;;
 esac'
+  # The program: where it was started and with what, then its last words.
+  cat >"$case_dir/korvat" <<EOF
+#!/bin/sh
+echo "korvat \$* in \$PWD" >>"$calls"
+echo Program exited...
+exit 7
+EOF
+  chmod +x "$case_dir/korvat"
 }
 
+# Started from a folder of the caller's own, outside the tree.
 run_script() {
   status=0
-  env -i HOME="$case_dir" PATH="$bin" sh "$tree/tools/run" >"$case_dir/out" 2>&1 </dev/null || status=$?
+  here="$case_dir/here"
+  mkdir -p "$here"
+  (cd "$here" && env -i HOME="$case_dir" PATH="$bin" sh "$tree/tools/run" "$@") \
+    >"$case_dir/out" 2>&1 </dev/null || status=$?
   out=$(cat "$case_dir/out")
 }
 
 # All there: only the program's own output, and its status.
 new_case ready
 fake_build_tools
-run_script
+run_script --batch answers.txt
 [ "$status" -eq 7 ] || fail "ready: status $status, not the program's 7: $out"
 [ "$out" = "Program exited..." ] || fail "ready: more than the program's output on the screen:
 $out"
-grep -qE "^cmake --preset default -DKORVAT_TESTS=OFF( |\$)" "$calls" ||
-  fail "ready: not configured without the tests: $(cat "$calls")"
+grep -qx "korvat --batch answers.txt in $here" "$calls" ||
+  fail "ready: the program did not start in the caller's folder: $(cat "$calls")"
+grep -qE "^cmake --preset default\$" "$calls" ||
+  fail "ready: not configured by the default preset alone: $(cat "$calls")"
 grep -q "Building CXX object" "$tree/build/run.log" || fail "ready: build/run.log lacks the build's output"
 
 # The build fails: its output is shown.
@@ -102,10 +117,12 @@ fake dpkg-query 'case "$3" in
   ninja-build) [ -x "'"$bin"'/ninja" ] && printf "install ok installed" ;;
   *) printf "install ok installed" ;;
 esac'
-fake apt-get 'case "$1" in install) printf "#!/bin/sh\nexit 0\n" >"'"$bin"'/ninja"; chmod +x "'"$bin"'/ninja" ;; esac'
+fake apt-get 'case " $* " in *" install "*) printf "#!/bin/sh\nexit 0\n" >"'"$bin"'/ninja"; chmod +x "'"$bin"'/ninja" ;; esac'
 run_script
 [ "$status" -eq 7 ] || fail "root: status $status, not the program's 7: $out"
-installs=$(grep '^apt-get install' "$calls") || fail "root: apt-get install not run: $(cat "$calls")"
+installs=$(grep '^apt-get .*install' "$calls") || fail "root: apt-get install not run: $(cat "$calls")"
+# Another apt (a fresh machine's unattended upgrades) is waited for.
+case $installs in *"-o DPkg::Lock::Timeout="[1-9]*) ;; *) fail "root: apt-get does not wait for the lock: $installs" ;; esac
 case $installs in *" ninja-build") ;; *) fail "root: installed other than ninja-build: $installs" ;; esac
 for p in g++ cmake libboost-math-dev; do
   grep -q "^dpkg-query .* $p\$" "$calls" || fail "root: did not look for $p"

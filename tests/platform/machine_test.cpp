@@ -38,8 +38,8 @@ TEST(MachineKeys, KeyAvailableConsumesNothingAndPresentsFirst) {
   MachineFixture f;
   f.screen().ch(1, 1) = 'X';
   f.terminal.typeAt(Instant(milliseconds(300)), "q");
-  EXPECT_TRUE(f.machine.keyAvailable());
-  EXPECT_TRUE(f.machine.keyAvailable());
+  EXPECT_TRUE(f.machine.waitForKey());
+  EXPECT_TRUE(f.machine.waitForKey());
   ASSERT_EQ(f.terminal.presentations().size(), 1u);
   EXPECT_EQ(f.terminal.shown().ch(1, 1), 'X');
   EXPECT_EQ(f.console.inkey(), "q");

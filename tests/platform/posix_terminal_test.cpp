@@ -16,6 +16,7 @@
 #include <utmp.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -158,6 +159,15 @@ class PtyChild {
                                     const After& after) {
     setenv("TERM", "xterm-256color", 1);
     setenv("SHELL", "/bin/sh", 1);
+    // A UTF-8 locale and the signals' defaults, whatever the runner had
+    // (su -, cron, nohup).
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    setenv("LANG", "C.UTF-8", 1);
+    for (int signo = 1; signo < NSIG; ++signo) std::signal(signo, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     for (const auto& [name, value] : env) {
       if (value) {
         setenv(name, value->c_str(), 1);
@@ -310,12 +320,12 @@ TEST(PosixTerminal, SigtermWhileWaitingEndsWith143AndRestores) {
       << ::testing::PrintToString(child.output().substr(find(child.output(), kReady)));
 }
 
-// keyAvailable() sleeps in poll() with no timeout; only the self-pipe can
+// waitForKey() sleeps in poll() with no timeout; only the self-pipe can
 // wake it for a signal, which then counts as Ctrl+Break.
 TEST(PosixTerminal, SigintWakesTheWaitAsABreak) {
   PtyChild child([](Machine& m) {
     showReady(m);
-    while (!m.keyAvailable()) {
+    while (!m.waitForKey()) {
       if (m.takeBreak()) throw ProgramEnd{42, ""};
     }
     throw ProgramEnd{1, ""};
@@ -329,8 +339,8 @@ TEST(PosixTerminal, SigintWakesTheWaitAsABreak) {
 TEST(PosixTerminal, CtrlCTypedIsABreakNotASignal) {
   PtyChild child([](Machine& m) {
     showReady(m);
-    while (!m.takeBreak()) m.keyAvailable();
-    throw ProgramEnd{m.keyAvailable() ? nextKey(m).code : 1, ""};
+    while (!m.takeBreak()) m.waitForKey();
+    throw ProgramEnd{m.waitForKey() ? nextKey(m).code : 1, ""};
   });
   ASSERT_TRUE(child.readUntil(kReady)) << child.output();
   child.send("\x03q");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/direct_video.h"
+#include "support/growth_frames.h"
 #include "support/screen_text.h"
 #include "support/toolkit_fixture.h"
 #include "windows/window_frame.h"
@@ -44,42 +45,40 @@ std::vector<std::int16_t> wordsOf(const ScreenMemory& s, const Block& b) {
 
 struct GrowthCase {
   const char* what;
-  Window window;                     // MAKEWINDOW's arguments, in its order
-  std::vector<Block> visibleFrames;  // frames of 2 rows or columns show nothing
+  Window window;  // MAKEWINDOW's arguments, in its order
+  std::vector<Block> visibleFrames;
   Block saved;
   float nextSave;
 };
 
+// Frames of 2 rows or columns show nothing.
+std::vector<Block> visible(const std::vector<ScreenRectangle>& frames) {
+  std::vector<Block> blocks;
+  for (const ScreenRectangle& f : frames) {
+    if (f.rows > 2 && f.cols > 2) blocks.push_back({f.top, f.left, f.rows, f.cols});
+  }
+  return blocks;
+}
+
 const GrowthCase kGrowthCases[] = {
     {.what = "title window",
      .window = {3, 24, 6, 30, 0x1F, 2, 2, 1},
-     .visibleFrames = {{4, 31, 4, 16}, {3, 27, 6, 24}, {3, 24, 6, 30}},
+     .visibleFrames = visible(testing::titleWindowGrowth()),
      .saved = {3, 24, 7, 32},
      .nextSave = 449},
     {.what = "menu window",
      .window = {7, 24, 6, 27, 0x17, 2, 2, 1},
-     .visibleFrames = {{8, 29, 4, 17}, {7, 25, 6, 25}, {7, 24, 6, 27}},
+     .visibleFrames = visible(testing::menuWindowGrowth()),
      .saved = {7, 24, 7, 29},
      .nextSave = 407},
     {.what = "10 x 5 with a shadow to the left",
      .window = {4, 4, 10, 5, 0x4E, 1, 1, 1},
-     .visibleFrames = {{7, 4, 4, 5}, {6, 4, 6, 5}, {5, 4, 8, 5}, {4, 4, 10, 5}},
+     .visibleFrames = visible(testing::tallNarrowGrowth()),
      .saved = {4, 2, 11, 7},
      .nextSave = 155},
     {.what = "full screen",
      .window = {1, 1, 25, 80, 0x17, 2, 0, 1},
-     .visibleFrames = {{12, 37, 3, 8},
-                       {11, 33, 5, 16},
-                       {10, 29, 7, 24},
-                       {9, 25, 9, 32},
-                       {8, 21, 11, 40},
-                       {7, 17, 13, 48},
-                       {6, 13, 15, 56},
-                       {5, 9, 17, 64},
-                       {4, 5, 19, 72},
-                       {3, 1, 21, 80},
-                       {2, 1, 23, 80},
-                       {1, 1, 25, 80}},
+     .visibleFrames = visible(testing::fullScreenGrowth()),
      .saved = {1, 1, 25, 80},
      .nextSave = 4001},
 };
@@ -182,7 +181,7 @@ TEST(MakeWindow, WithoutGrowthTheWindowIsOneFrameAtTheNextWait) {
     EXPECT_EQ(changedCells(expected, f.screen()), std::vector<Cell>{});
 
     f.terminal.typeAt(f.clock.now() + std::chrono::seconds(1), "x");
-    EXPECT_TRUE(f.console.keyAvailable());
+    EXPECT_TRUE(f.console.waitForKey());
     ASSERT_EQ(f.terminal.presentations().size(), 2u);
     EXPECT_EQ(changedCells(expected, f.terminal.shown()), std::vector<Cell>{});
   }

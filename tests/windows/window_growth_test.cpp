@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "support/growth_frames.h"
 #include "windows/window_growth.h"
 
 namespace korvat {
@@ -13,6 +14,11 @@ static void PrintTo(const ScreenRectangle& r, std::ostream* out) {
 
 namespace {
 
+using testing::fullScreenGrowth;
+using testing::menuWindowGrowth;
+using testing::tallNarrowGrowth;
+using testing::titleWindowGrowth;
+
 struct GrowthCase {
   const char* what;
   ScreenRectangle window;
@@ -21,37 +27,14 @@ struct GrowthCase {
 };
 
 const GrowthCase kCases[] = {
-    {.what = "title window",
-     .window = {3, 24, 6, 30},
-     .step = 4,
-     .frames = {{5, 35, 2, 8}, {4, 31, 4, 16}, {3, 27, 6, 24}, {3, 24, 6, 30}}},
-    {.what = "menu window",
-     .window = {7, 24, 6, 27},
-     .step = 4,
-     .frames = {{9, 33, 2, 9}, {8, 29, 4, 17}, {7, 25, 6, 25}, {7, 24, 6, 27}}},
+    {.what = "title window", .window = {3, 24, 6, 30}, .step = 4, .frames = titleWindowGrowth()},
+    {.what = "menu window", .window = {7, 24, 6, 27}, .step = 4, .frames = menuWindowGrowth()},
     {.what = "5 x 11",
      .window = {5, 10, 5, 11},
      .step = 3,
      .frames = {{6, 12, 3, 7}, {5, 10, 5, 11}}},
-    {.what = "10 x 5",
-     .window = {4, 4, 10, 5},
-     .step = 1,
-     .frames = {{8, 5, 2, 3}, {7, 4, 4, 5}, {6, 4, 6, 5}, {5, 4, 8, 5}, {4, 4, 10, 5}}},
-    {.what = "full screen",
-     .window = {1, 1, 25, 80},
-     .step = 4,
-     .frames = {{12, 37, 3, 8},
-                {11, 33, 5, 16},
-                {10, 29, 7, 24},
-                {9, 25, 9, 32},
-                {8, 21, 11, 40},
-                {7, 17, 13, 48},
-                {6, 13, 15, 56},
-                {5, 9, 17, 64},
-                {4, 5, 19, 72},
-                {3, 1, 21, 80},
-                {2, 1, 23, 80},
-                {1, 1, 25, 80}}},
+    {.what = "10 x 5", .window = {4, 4, 10, 5}, .step = 1, .frames = tallNarrowGrowth()},
+    {.what = "full screen", .window = {1, 1, 25, 80}, .step = 4, .frames = fullScreenGrowth()},
     {.what = "one cell", .window = {10, 10, 1, 1}, .step = 2, .frames = {{10, 10, 1, 1}}},
     {.what = "one row", .window = {10, 10, 1, 9}, .step = 4, .frames = {{10, 10, 1, 9}}},
 };

@@ -81,6 +81,19 @@ void closeOnExecFrom3() {
   for (rlim_t fd = 3; fd < top; ++fd) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
 }
 
+// The start-up file on the one descriptor the interpreter is told of, the
+// error pipe moved off it first. Every other one closes on exec anyway.
+void passStartUpFile(int rc, int& errorPipe) {
+  constexpr int kTo = RcFiles::kInterpreterFd;
+  if (rc < 0) return;
+  if (errorPipe == kTo) errorPipe = fcntl(errorPipe, F_DUPFD_CLOEXEC, kTo + 1);
+  if (rc == kTo) {
+    fcntl(rc, F_SETFD, 0);
+  } else {
+    dup2(rc, kTo);  // without close-on-exec
+  }
+}
+
 // Between fork() and exec(): async-signal-safe calls only.
 [[noreturn]] void becomeInterpreter(const ShellLaunch& launch, ExecArrays& exec,
                                     const KeyboardSignalsIgnored& keyboard, int errorPipe,
@@ -92,7 +105,7 @@ void closeOnExecFrom3() {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   closeOnExecFrom3();
-  if (const int rc = launch.rcFiles.passedFd(); rc >= 0) fcntl(rc, F_SETFD, 0);
+  passStartUpFile(launch.rcFiles.passedFd(), errorPipe);
   environ = exec.envp();
   if (std::strchr(launch.program.c_str(), '/') != nullptr) {
     execv(launch.program.c_str(), exec.argv());

@@ -93,6 +93,15 @@ void prepareEnvFile(ShellLaunch& launch) {
   if (!rc.empty()) setVariable(launch.environment, "ENV", rc);
 }
 
+void prepareYash(ShellLaunch& launch) {
+  const std::string rc = addRc(launch.rcFiles, yashRcText());
+  if (!rc.empty()) launch.args.insert(launch.args.end(), {"--rcfile", rc});
+}
+
+void prepareFish(ShellLaunch& launch) {
+  launch.args.insert(launch.args.end(), {"-C", fishInitCommand()});
+}
+
 void prepareZsh(ShellLaunch& launch) {
   std::optional<std::string> userDir = variable("ZDOTDIR");
   if (!userDir || userDir->empty()) userDir = variable("HOME");
@@ -129,15 +138,14 @@ std::string RcFiles::addAnonymousFile(const std::string& text) {
   if (passedFd_ >= 0) return {};
   const int fd = anonymousFile();
   if (fd < 0) return {};
-  std::string name = "/dev/fd/" + std::to_string(fd);
   // Back to its start: where opening /dev/fd/N duplicates N, the offset is shared.
-  if (fd < 3 || writeAll(fd, descriptorClosingText(fd) + text) != 0 ||
-      lseek(fd, 0, SEEK_SET) != 0 || !readableByName(name)) {
+  if (fd < 3 || writeAll(fd, descriptorClosingText(kInterpreterFd) + text) != 0 ||
+      lseek(fd, 0, SEEK_SET) != 0 || !readableByName("/dev/fd/" + std::to_string(fd))) {
     close(fd);
     return {};
   }
   passedFd_ = fd;
-  return name;
+  return "/dev/fd/" + std::to_string(kInterpreterFd);
 }
 
 std::string RcFiles::addFile(const std::string& text) {
@@ -185,6 +193,12 @@ ShellLaunch ShellLaunch::interactive(const std::string& shell) {
       break;
     case ShellFamily::Zsh:
       prepareZsh(launch);
+      break;
+    case ShellFamily::Yash:
+      prepareYash(launch);
+      break;
+    case ShellFamily::Fish:
+      prepareFish(launch);
       break;
     case ShellFamily::Other:
       break;

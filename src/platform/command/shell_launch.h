@@ -24,9 +24,13 @@ class RcFiles {
   RcFiles(const RcFiles&) = delete;
   ~RcFiles();
 
-  // An anonymous file holding `text`, closed again by its first line where
-  // the shell can name it; its name for the interpreter (/dev/fd/N), or empty
-  // where there is none to be had. One a launch.
+  // The descriptor the interpreter finds the anonymous file on, whatever its
+  // number here: one every shell can name, so the file's first line closes it.
+  static constexpr int kInterpreterFd = 3;
+
+  // An anonymous file holding `text`, closed again by its first line; its
+  // name for the interpreter (/dev/fd/3), or empty where there is none to be
+  // had. One a launch.
   std::string addAnonymousFile(const std::string& text);
   // A new file of its own (mode 0600) holding `text`; empty on failure.
   std::string addFile(const std::string& text);
@@ -35,7 +39,7 @@ class RcFiles {
   // `name` in a directory made by addDirectory(); false on failure.
   bool addFileIn(const std::string& dir, const std::string& name, const std::string& text);
 
-  // The descriptor the interpreter inherits, or -1.
+  // The descriptor here that the interpreter inherits as kInterpreterFd, or -1.
   int passedFd() const { return passedFd_; }
 
  private:

@@ -20,11 +20,13 @@ std::string sourceIfThere(std::string_view word) {
 }  // namespace
 
 ShellFamily shellFamily(std::string_view shellPath) {
-  static constexpr std::array<std::string_view, 11> kEnvShells = {
-      "sh", "dash", "ash", "ksh", "ksh93", "mksh", "lksh", "pdksh", "oksh", "posh", "busybox"};
+  static constexpr std::array<std::string_view, 10> kEnvShells = {
+      "sh", "dash", "ash", "ksh", "ksh93", "mksh", "lksh", "pdksh", "oksh", "busybox"};
   const std::string_view name = baseName(shellPath);
   if (name == "bash") return ShellFamily::Bash;
   if (name == "zsh") return ShellFamily::Zsh;
+  if (name == "yash") return ShellFamily::Yash;
+  if (name == "fish") return ShellFamily::Fish;
   for (std::string_view s : kEnvShells) {
     if (name == s) return ShellFamily::EnvFile;
   }
@@ -60,11 +62,24 @@ std::string bashRcText() {
   return std::string("if [ -f ~/.bashrc ]; then . ~/.bashrc; fi\n") + std::string(kExitAlias);
 }
 
+std::string yashRcText() {
+  return std::string("if [ -f ~/.yashrc ]; then . ~/.yashrc; fi\n") + std::string(kExitAlias);
+}
+
+std::string fishInitCommand() { return "function EXIT; exit $argv; end"; }
+
 std::string envRcText(const std::optional<std::string>& userEnv, std::string_view defaultFile) {
   std::string text;
   if (userEnv) {
     text += "ENV=" + shellQuote(*userEnv) + "\n";
-    text += sourceIfThere(shellQuote(*userEnv));
+    if (userEnv->find_first_of("$`\\") == std::string::npos) {
+      text += sourceIfThere(shellQuote(*userEnv));
+    } else {
+      // Expanded by the shell, as the body of a here-document is: the way
+      // the shell expands ENV itself.
+      text += "korvat_env=$(eval \"cat <<korvat_env_end\n$ENV\nkorvat_env_end\n\")\n";
+      text += sourceIfThere("\"$korvat_env\"") + "unset korvat_env\n";
+    }
   } else {
     text += "unset ENV\n";
     if (!defaultFile.empty()) text += sourceIfThere(defaultFile);

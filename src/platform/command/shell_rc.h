@@ -11,9 +11,11 @@ namespace korvat {
 
 enum class ShellFamily {
   Bash,     // --rcfile FILE -i
-  EnvFile,  // sh, dash, ash, ksh, mksh, posh, busybox: ENV=FILE
+  EnvFile,  // sh, dash, ash, ksh, mksh, busybox: ENV=FILE
   Zsh,      // ZDOTDIR=DIR holding .zshenv and .zshrc
-  Other,    // fish, csh, ...: started as it is
+  Yash,     // --rcfile FILE
+  Fish,     // -C COMMAND, after its own start-up files
+  Other,    // posh (reads no start-up file and has no aliases), csh, rc, ...: started as it is
 };
 
 // By the interpreter's file name, wherever it lives.
@@ -32,8 +34,12 @@ std::string shellQuote(std::string_view text);
 std::string descriptorClosingText(int fd);
 
 std::string bashRcText();
+std::string yashRcText();
+// fish's init command: EXIT as a function.
+std::string fishInitCommand();
 
-// `userEnv`: the ENV the user had, if any; put back before it is read.
+// `userEnv`: the ENV the user had, if any; put back before it is read, and
+// expanded by the shell as it would expand its own (ENV='$HOME/.shrc').
 std::string envRcText(const std::optional<std::string>& userEnv, std::string_view defaultFile);
 
 // `userDir`: where the user's zsh files are (their ZDOTDIR, else HOME);

@@ -87,6 +87,10 @@ void MemoryTerminal::resume() {
   events_.emplace_back("resume");
 }
 
+void MemoryTerminal::showOnNormalScreen(const std::string& line) {
+  events_.emplace_back("before:" + line);
+}
+
 void MemoryTerminal::holdNormalScreen(const std::string& prompt) {
   giveDueKeysToCommand();
   events_.emplace_back("hold:" + prompt);

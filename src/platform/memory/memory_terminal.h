@@ -44,6 +44,7 @@ class MemoryTerminal : public Terminal {
   void leaveKeysToCommand() override;
   void suspend() override;
   void resume() override;
+  void showOnNormalScreen(const std::string& line) override;
   void holdNormalScreen(const std::string& prompt) override;
   void setMouse(bool on) override;
 

@@ -325,6 +325,10 @@ void PosixTerminal::resume() {
   refreshView();
 }
 
+void PosixTerminal::showOnNormalScreen(const std::string& line) {
+  writeOrHangUp(freshLine() + line + "\r\n");
+}
+
 void PosixTerminal::holdNormalScreen(const std::string& prompt) {
   takeKeysBack();  // raw mode stays on for resume(), so no key struck after the prompt is lost
   writeOrHangUp(freshLine() + prompt);

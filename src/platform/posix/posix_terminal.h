@@ -58,6 +58,7 @@ class PosixTerminal : public Terminal {
   void leaveKeysToCommand() override;
   void suspend() override;
   void resume() override;
+  void showOnNormalScreen(const std::string& line) override;
   void holdNormalScreen(const std::string& prompt) override;
   void setMouse(bool on) override;
 

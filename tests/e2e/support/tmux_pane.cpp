@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -35,10 +34,10 @@ std::string TmuxPane::tmuxPath() {
   return "";
 }
 
+// The server's socket is in the test's own folder, gone with it, not in
+// tmux's shared one.
 TmuxPane::TmuxPane(const TempDir& cwd, const std::string& term)
-    : tmuxPath_(tmuxPath()), config_(cwd.file(".tmux.conf")) {
-  static std::atomic<int> serial{0};
-  socket_ = "korvat-e2e-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    : tmuxPath_(tmuxPath()), socket_(cwd.file("tmux.socket")), config_(cwd.file(".tmux.conf")) {
   writeFile(config_, "set -g status off\nset -g default-terminal " + term +
                          "\nset -sg escape-time 10\nset -g remain-on-exit on\n");
   // The pane keeps what korvat left once it has ended, for the last look.
@@ -57,7 +56,7 @@ TmuxPane::~TmuxPane() {
 }
 
 std::string TmuxPane::tmux(std::vector<std::string> args) const {
-  std::vector<std::string> argv = {tmuxPath_, "-L", socket_, "-f", config_};
+  std::vector<std::string> argv = {tmuxPath_, "-S", socket_, "-f", config_};
   argv.insert(argv.end(), args.begin(), args.end());
   PipedRun run;
   run.argv = std::move(argv);
@@ -70,7 +69,7 @@ std::string TmuxPane::tmux(std::vector<std::string> args) const {
 }
 
 std::vector<std::string> TmuxPane::attachCommand() const {
-  return {tmuxPath_, "-L", socket_, "-f", config_, "attach-session", "-t", "korvat"};
+  return {tmuxPath_, "-S", socket_, "-f", config_, "attach-session", "-t", "korvat"};
 }
 
 void TmuxPane::type(std::string_view text) const {

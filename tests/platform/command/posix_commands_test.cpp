@@ -107,8 +107,10 @@ TEST(PosixCommands, TheCommandTextIsOneArgumentAfterMinusC) {
             (std::vector<std::string>{"-c", "echo 'a  b' \"$HOME\"; exit"}));
 }
 
-// sh and bash read theirs through a descriptor passed to them alone, with
-// nothing in TMPDIR; zsh's directory is there, the user's alone, while it runs.
+// sh, bash and yash read theirs through a descriptor passed to them alone, as
+// 3 however many the program has open, with nothing in TMPDIR; zsh's
+// directory is there, the user's alone, while it runs; fish is given EXIT as
+// its init command; posh, which reads no start-up file, is started as it is.
 TEST(PosixCommands, InteractiveRunsGetTheExitAliasForThatChildOnly) {
   const struct {
     const char* shell;
@@ -116,15 +118,25 @@ TEST(PosixCommands, InteractiveRunsGetTheExitAliasForThatChildOnly) {
     std::vector<std::string> args;  // "RC" stands for the start-up file's path
     bool viaEnv;
     bool viaZdotdir;
+    int openAbove = 3;  // the program has descriptors open up to this one
   } cases[] = {
       {"sh", "\"$ENV\"", {}, true, false},
+      {"sh", "\"$ENV\"", {}, true, false, 15},
       {"dash", "\"$ENV\"", {}, true, false},
       {"bash", "\"$2\"", {"--rcfile", "RC", "-i"}, false, false},
+      {"bash", "\"$2\"", {"--rcfile", "RC", "-i"}, false, false, 15},
+      {"yash", "\"$2\"", {"--rcfile", "RC"}, false, false},
       {"zsh", "\"$ZDOTDIR/.zshrc\"", {}, false, true},
-      {"fish", "", {}, false, false},
+      {"fish", "", {"-C", "function EXIT; exit $argv; end"}, false, false},
+      {"posh", "", {}, false, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.shell);
+    SCOPED_TRACE(std::string(c.shell) + " with descriptors up to " + std::to_string(c.openAbove));
+    std::vector<int> held;
+    for (int fd = -1; fd < c.openAbove;) {
+      if ((fd = dup(0)) < 0) break;
+      held.push_back(fd);
+    }
     TempDir tmp;
     RecordingShell shell(c.shell, c.rcFile);
     ScopedEnv shellEnv("SHELL", shell.path());
@@ -136,10 +148,12 @@ TEST(PosixCommands, InteractiveRunsGetTheExitAliasForThatChildOnly) {
     PosixCommands commands;
     const CommandResult r = commands.run("");
     close(stray);
+    for (int fd : held) close(fd);
     ASSERT_TRUE(r.started);
 
     std::vector<std::string> args = lines(shell.recorded("args"));
-    const std::string rcPath = c.viaEnv ? shell.recorded("env") : c.args.empty() ? "" : args.at(1);
+    const bool named = *c.rcFile != '\0' && !c.args.empty();
+    const std::string rcPath = c.viaEnv ? shell.recorded("env") : named ? args.at(1) : "";
     for (std::string& a : args) {
       if (a == rcPath && !rcPath.empty()) a = "RC";
     }
@@ -147,10 +161,12 @@ TEST(PosixCommands, InteractiveRunsGetTheExitAliasForThatChildOnly) {
     EXPECT_EQ(shell.recorded("env") != "unset", c.viaEnv);
     EXPECT_EQ(shell.recorded("zdotdir") != "unset", c.viaZdotdir);
     const std::string passed = rcPath.starts_with("/dev/fd/") ? rcPath.substr(8) : "";
-    EXPECT_EQ(passed.empty(), !c.viaEnv && c.args.empty()) << rcPath;
+    EXPECT_EQ(passed, *c.rcFile == '\0' || c.viaZdotdir ? "" : "3") << rcPath;
+    // Beside 0, 1, 2 and the start-up file's: ls's own, the lowest free one.
+    const int lsOwn = passed.empty() ? 3 : 4;
     for (const std::string& fd : lines(shell.recorded("fds"))) {
       if (fd == passed) continue;
-      EXPECT_LE(std::stoi(fd), 3) << "descriptor " << fd << " reached the interpreter";
+      EXPECT_LE(std::stoi(fd), lsOwn) << "descriptor " << fd << " reached the interpreter";
     }
     if (*c.rcFile != '\0') {
       EXPECT_NE(shell.recorded("rc").find("alias EXIT=exit\n"), std::string::npos);

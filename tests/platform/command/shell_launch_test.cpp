@@ -66,8 +66,8 @@ TEST(PosixShellLaunch, TheAnonymousFileIsReadThroughItsDescriptorAndHasNoNameInT
     const std::string name = files.addAnonymousFile("alias EXIT=exit\n");
     fd = files.passedFd();
     ASSERT_GE(fd, 3);
-    EXPECT_EQ(name, "/dev/fd/" + std::to_string(fd));
-    EXPECT_EQ(readFile(name), descriptorClosingText(fd) + "alias EXIT=exit\n");
+    EXPECT_EQ(name, "/dev/fd/3");
+    EXPECT_EQ(readFile("/dev/fd/" + std::to_string(fd)), "exec 3<&-\nalias EXIT=exit\n");
     EXPECT_EQ(fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
     EXPECT_EQ(files.addAnonymousFile("again\n"), "");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -92,14 +92,15 @@ TEST(PosixShellLaunch, ShAndBashAreToldTheAnonymousFile) {
     TempDir dir;
     const ScopedEnv env("TMPDIR", dir.path());
     const ShellLaunch launch = ShellLaunch::interactive(c.shell);
-    const std::string name = "/dev/fd/" + std::to_string(launch.rcFiles.passedFd());
+    const std::string name = "/dev/fd/3";
     std::vector<std::string> args = launch.args;
     std::replace(args.begin(), args.end(), name, std::string("RC"));
     EXPECT_EQ(args, c.args);
     const bool inEnv = std::find(launch.environment.begin(), launch.environment.end(),
                                  "ENV=" + name) != launch.environment.end();
     EXPECT_EQ(inEnv, c.viaEnv);
-    EXPECT_NE(readFile(name).find("alias EXIT=exit\n"), std::string::npos) << readFile(name);
+    const std::string here = "/dev/fd/" + std::to_string(launch.rcFiles.passedFd());
+    EXPECT_NE(readFile(here).find("alias EXIT=exit\n"), std::string::npos) << readFile(here);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }
 }

@@ -47,10 +47,12 @@ TEST(PosixShellRc, TellsTheFamilyByTheProgramName) {
       {"/bin/mksh", ShellFamily::EnvFile},
       {"/bin/busybox", ShellFamily::EnvFile},
       {"/usr/bin/zsh", ShellFamily::Zsh},
-      {"/usr/bin/fish", ShellFamily::Other},
+      {"/usr/bin/fish", ShellFamily::Fish},
+      {"/usr/bin/yash", ShellFamily::Yash},
+      {"/bin/posh", ShellFamily::Other},
       {"/bin/tcsh", ShellFamily::Other},
       {"/opt/bash/bin/zsh", ShellFamily::Zsh},
-      {"/home/u/sh-tools/fish", ShellFamily::Other},
+      {"/home/u/sh-tools/fish", ShellFamily::Fish},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -58,15 +60,22 @@ TEST(PosixShellRc, TellsTheFamilyByTheProgramName) {
   }
 }
 
+// The user's ENV is read as dash reads it, expansions and all, and is theirs
+// again as it was, unexpanded.
 TEST(PosixShellRc, DashReadsTheUsersEnvThenExitLeaves) {
   TempDir dir;
   const std::string userRc = dir / "user's rc";
   writeFile(userRc, "printf '%s' \"$ENV\" > " + shellQuote(dir / "seen-env") + "\n");
-  writeFile(dir / "rc", envRcText(userRc, ""));
-  EXPECT_EQ(
-      exitStatusOf("printf 'EXIT 7\\n' | ENV=" + shellQuote(dir / "rc") + " dash -i 2>/dev/null"),
-      7);
-  EXPECT_EQ(readFile(dir / "seen-env"), userRc);  // ENV was the user's again
+  const std::string envs[] = {userRc, "$RC_DIR/user's rc", "${RC_DIR}/`printf user`'s rc"};
+  for (const std::string& env : envs) {
+    SCOPED_TRACE(env);
+    std::filesystem::remove(dir / "seen-env");
+    writeFile(dir / "rc", envRcText(env, ""));
+    EXPECT_EQ(exitStatusOf("printf 'EXIT 7\\n' | RC_DIR=" + shellQuote(dir.path()) +
+                           " ENV=" + shellQuote(dir / "rc") + " dash -i 2>/dev/null"),
+              7);
+    EXPECT_EQ(readFile(dir / "seen-env"), env);
+  }
 }
 
 TEST(PosixShellRc, WithoutAUserEnvTheShellsOwnDefaultIsRead) {
@@ -80,14 +89,33 @@ TEST(PosixShellRc, WithoutAUserEnvTheShellsOwnDefaultIsRead) {
   EXPECT_EQ(defaultEnvFile("/bin/dash"), "");
 }
 
-TEST(PosixShellRc, BashReadsTheUsersBashrcThenExitLeaves) {
-  TempDir dir;
-  writeFile(dir / ".bashrc", ": > " + shellQuote(dir / "read") + "\n");
-  writeFile(dir / "rc", bashRcText());
-  EXPECT_EQ(exitStatusOf("printf 'EXIT 9\\n' | HOME=" + shellQuote(dir.path()) + " bash --rcfile " +
-                         shellQuote(dir / "rc") + " -i 2>/dev/null"),
-            9);
-  EXPECT_TRUE(exists(dir / "read"));
+// Shells started with a file or a command of ours read the user's own file too.
+TEST(PosixShellRc, BashYashAndFishReadTheUsersFileThenExitLeaves) {
+  const struct {
+    const char* userFile;  // below HOME
+    std::string rcText;    // written to RC
+    std::string start;     // RC stands for our file
+  } cases[] = {
+      {".bashrc", bashRcText(), "bash --rcfile RC -i"},
+      {".yashrc", yashRcText(), "yash --rcfile RC -i"},
+      {".config/fish/config.fish", "", "fish -i -C " + shellQuote(fishInitCommand())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    TempDir dir;
+    std::filesystem::create_directories(std::filesystem::path(dir / c.userFile).parent_path());
+    writeFile(dir / c.userFile, "echo > " + shellQuote(dir / "read") + "\n");
+    writeFile(dir / "rc", c.rcText);
+    std::string start = c.start;
+    if (const auto at = start.find("RC"); at != std::string::npos) {
+      start.replace(at, 2, shellQuote(dir / "rc"));
+    }
+    EXPECT_EQ(exitStatusOf("printf 'EXIT 9\\n' | HOME=" + shellQuote(dir.path()) +
+                           " XDG_CONFIG_HOME=" + shellQuote(dir / ".config") + " " + start +
+                           " 2>/dev/null"),
+              9);
+    EXPECT_TRUE(exists(dir / "read"));
+  }
 }
 
 // zsh itself may be missing; its files are plain sh, so sh reads them in
