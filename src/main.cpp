@@ -13,6 +13,7 @@
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_session.h"
 #include "platform/posix/posix_streams.h"
+#include "platform/posix/process_setup.h"
 #include "platform/posix/report_lock_probe.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 int runFullScreen(bool check) {
   korvat::PosixCommands commands;
   return korvat::runOnTerminal(commands, [check](korvat::Machine& machine) {
+    korvat::setUpProcessForWrites();
     korvat::Console console(machine);
     korvat::KorvatApp app(console, check);
     app.run();
@@ -50,7 +52,7 @@ int runBatch(const korvat::CommandLine& line) {
     korvat::standardError().write(clash);
     return 2;
   }
-  korvat::brokenPipesFailWrites();
+  korvat::setUpProcessForWrites();
   korvat::PosixFileSystem files;
   const korvat::BatchStreams streams{*input, name, korvat::standardOutput(),
                                      korvat::standardError()};

@@ -33,6 +33,14 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
+// The report's lines that fit in `bytes`.
+std::string wholeLinesWithin(std::size_t bytes) {
+  std::string lines(kReportHeader);
+  while (lines.size() + kOneEntry.size() - kReportHeader.size() <= bytes)
+    lines += kOneEntry.substr(kReportHeader.size());
+  return lines;
+}
+
 std::vector<FaultCase> faultCases() {
   const std::string before = "kept\r\n";
   return {
@@ -86,6 +94,14 @@ std::vector<FaultCase> faultCases() {
        .status = 1,
        .err = "korvat: line 6: longer than 255 characters; the run ends there\n",
        .intDataAfter = kOneEntry},
+      // sh's ulimit -f counts 512-byte blocks.
+      {.name = "FileSizeLimit",
+       .shell = "for i in $(seq 60); do cat answers.txt; done > many && ulimit -f 1 && "
+                "exec \"$0\" -b many",
+       .intData = "",
+       .status = 61,
+       .err = "Error 61  at pgm-ctr: 1140 \n",
+       .intDataAfter = wholeLinesWithin(512)},
       {.name = "FileAfterDoubleDash",
        .shell = "mv -- answers.txt -answers.txt && exec \"$0\" -b -- -answers.txt",
        .intData = "",

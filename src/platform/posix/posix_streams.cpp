@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,14 +35,6 @@ std::string unreadable(int fd) {
 bool FdSink::isFile(const std::string& path) const { return sameFile(fd_, path); }
 
 bool FdSource::isFile(const std::string& path) const { return sameFile(fd_, path); }
-
-// sigaction, not signal(): the latter brings in a table of its own.
-void brokenPipesFailWrites() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
-}
 
 bool FdSink::write(std::string_view bytes) { return writeAll(fd_, bytes) == 0; }
 

@@ -23,9 +23,6 @@ class FdSink : public ByteSink {
 FdSink& standardOutput();
 FdSink& standardError();
 
-// A reader that goes away makes writes fail (EPIPE) rather than end the process.
-void brokenPipesFailWrites();
-
 class FdSource : public ByteSource {
  public:
   ~FdSource() override;
