@@ -96,7 +96,8 @@ TCheck noCheck(std::string_view why) {
 }
 
 Row rowOf(float df, std::string_view typedT) {
-  return {df, storedHalfUnit(df), readTypedNumber(typedT), typedHalfUnit(typedT)};
+  const TypedNumber t = readTyped(typedT);
+  return {df, storedHalfUnit(df), t.value, t.halfUnit()};
 }
 
 // What the rows alone decide: the verdict, their areas, the column.

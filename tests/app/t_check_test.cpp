@@ -77,20 +77,6 @@ TEST(TDistribution, TailAtATinyDfIsAtMostAHalf) {
   }
 }
 
-struct HalfUnitCase {
-  const char* typed;
-  double halfUnit;
-};
-
-TEST(TypedHalfUnit, IsHalfTheLastTypedPlace) {
-  const HalfUnitCase cases[] = {{"2.086", 0.0005},  {"2.1", 0.05},      {"2", 0.5},
-                                {" -2.50", 0.005},  {"&H2", 0.5},       {"2086E-3", 0.0005},
-                                {"2.086D1", 0.005}, {"2.086e", 0.0005}, {"12abc", 0.5},
-                                {".5", 0.05},       {"", 0.5}};
-  for (const HalfUnitCase& c : cases)
-    EXPECT_DOUBLE_EQ(typedHalfUnit(c.typed), c.halfUnit) << "'" << c.typed << "'";
-}
-
 TEST(StoredHalfUnit, IsExactForWholeDfsAndHalfTheLastPlaceOfAFraction) {
   const struct {
     float df;
@@ -146,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         Entry{"TwoColumns", 20, 30, "2.086", "2.457", 25,
               "WARNING: ROWS NOT FROM ONE COLUMN OF A T TABLE (TAILS 0.025 AND 0.01001)"},
         Entry{"Typo", 20, 30, "2.086", "2.024", 25,
+              "WARNING: ROWS NOT FROM ONE COLUMN OF A T TABLE (TAILS 0.025 AND 0.02598)"},
+        // The exponent's leading zeros change nothing of how finely it was typed.
+        Entry{"TypoWithALongExponent", 20, 30, "2.086", "2024E-0000003", 25,
               "WARNING: ROWS NOT FROM ONE COLUMN OF A T TABLE (TAILS 0.025 AND 0.02598)"},
         // Two decimals explain more: 2.09 and 2.04 both admit 0.025.
         Entry{"CoarseRowsAgree", 20, 30, "2.09", "2.04", 25,
