@@ -8,10 +8,12 @@ void BatchFace::reportStarted(std::string_view header) { say(header); }
 
 std::optional<std::string> BatchFace::answer(std::string_view /*prompt*/) { return lines_.next(); }
 
+// In the screen's order: the result, what was misread, the rows' line.
 void BatchFace::showResult(std::string_view /*header*/, std::string_view line,
-                           std::string_view check) {
+                           const CheckReport& check) {
   say(line);
-  if (!check.empty()) say(check);
+  for (const std::string& misread : check.misread) say(misread);
+  if (!check.rows.empty()) say(check.rows);
 }
 
 void BatchFace::refuse(std::string_view message) {

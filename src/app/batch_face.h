@@ -17,7 +17,8 @@ class BatchFace : public RunFace {
   void startEntry() override {}
   std::optional<std::string> answer(std::string_view prompt) override;
   void refuseNumber(std::string_view message) override { refuse(message); }
-  void showResult(std::string_view header, std::string_view line, std::string_view check) override;
+  void showResult(std::string_view header, std::string_view line,
+                  const CheckReport& check) override;
   void refuseEntry(std::string_view message) override { refuse(message); }
   void endEarly() override {}
   void endAfterLastEntry() override {}

@@ -214,6 +214,22 @@ TEST(BatchRun, CheckLinesStandUnderTheResultAndLeaveTheReportAlone) {
   EXPECT_EQ(checked.status, 0);
 }
 
+// Each answer whose text goes on past its number is named between the result
+// and the rows' line; what was read, the result and the report stay as they are.
+TEST(BatchRun, CheckNamesEachMisreadAnswer) {
+  const std::string answers = "20\n30x\n2.086\n2.O42\n25\n20\n30\n2.086\n2,042\n25\n";
+  Batch plain(answers);
+  Batch checked(answers, true);
+  const std::string rows = "EXACT T 2.0595 AT TAIL 0.025 (TWO TAILS 0.05); LINE - EXACT = -0.0165\n";
+  EXPECT_EQ(checked.out.text, kHeader + "\n" + "  25.000       2.043\n" +
+                                  "WARNING: \"30x\" WAS READ AS 30\n" +
+                                  "WARNING: \"2.O42\" WAS READ AS 2\n" + rows +
+                                  "  25.000       2.043\n" + "WARNING: \"2,042\" WAS READ AS 2\n" + rows);
+  EXPECT_EQ(plain.out.text, kHeader + "\n" + "  25.000       2.043\n" + "  25.000       2.043\n");
+  EXPECT_EQ(checked.report(), plain.report());
+  EXPECT_EQ(checked.err.text, "");
+}
+
 // The same answers typed at the console's prompts, with the key that each
 // result or refusal waits for.
 TEST(BatchRun, WritesTheReportTheConsoleRunWrites) {

@@ -87,6 +87,39 @@ TEST(StoredHalfUnit, IsExactForWholeDfsAndHalfTheLastPlaceOfAFraction) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(storedHalfUnit(c.df), c.halfUnit) << c.df;
 }
 
+TEST(MisreadText, NamesTheAnswerAndWhatItWasReadAsWithinTheRow) {
+  const std::string longAnswer = "2.042\033[31m" + std::string(200, '7') + "\n";
+  const struct {
+    std::string answer;
+    float readAs;
+    std::string text;
+  } cases[] = {
+      {"2.O42", 2, "WARNING: \"2.O42\" WAS READ AS 2"},
+      {"  2,042 ", 2, "WARNING: \"2,042\" WAS READ AS 2"},
+      {"2.042x", 2.042f, "WARNING: \"2.042x\" WAS READ AS 2.042"},
+      {"30x", 30, "WARNING: \"30x\" WAS READ AS 30"},
+      {"123456789x", 123456789.0f, "WARNING: \"123456789x\" WAS READ AS 123456792"},
+      {".0005x", 0.0005f, "WARNING: \".0005x\" WAS READ AS 0.0005"},
+      {"1E10\"q\\", 1e10f, "WARNING: \"1E10\\\"q\\\\\" WAS READ AS 1E+10"},
+      {"3\t\x01\xff", 3, "WARNING: \"3\\t\\x01\\xff\" WAS READ AS 3"},
+      // the start kept, where the number is; an escape never cut in two
+      {longAnswer, 2.042f,
+       "WARNING: \"2.042\\x1b[31m" + std::string(35, '7') + "...\" WAS READ AS 2.042"},
+      {"-3.4E38z" + std::string(100, 'z'), -3.4e38f,
+       "WARNING: \"-3.4E38" + std::string(38, 'z') + "...\" WAS READ AS -3.4E+38"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = misreadText(c.answer, c.readAs);
+    EXPECT_EQ(text, c.text);
+    EXPECT_LE(text.size(), kCheckTextWidth);
+  }
+  // Exactly as wide as the row: whole; one more, shortened.
+  EXPECT_EQ(misreadText(std::string(51, 'x'), 2.042f),
+            "WARNING: \"" + std::string(51, 'x') + "\" WAS READ AS 2.042");
+  EXPECT_EQ(misreadText(std::string(52, 'x'), 2.042f),
+            "WARNING: \"" + std::string(48, 'x') + "...\" WAS READ AS 2.042");
+}
+
 // An entry as typed, computed as the run computes it.
 struct Entry {
   const char* name;
