@@ -13,7 +13,7 @@ class AnswerLines {
  public:
   explicit AnswerLines(ByteSource& source) : source_(source) {}
 
-  // The next line, ended by LF or CR LF (or by the end of the input); nullopt
+  // The next line, ended by LF, CR LF or CR (or by the end of the input); nullopt
   // when the input has ended or failed, or at a line longer than a prompt
   // takes, which is not read to its end.
   std::optional<std::string> next();
@@ -30,6 +30,7 @@ class AnswerLines {
   bool fill();
   std::optional<std::string> finish(std::string& line);
   std::optional<std::string> refuseLong();
+  void skipLfAfterCr();
 
   ByteSource& source_;
   std::string buffer_;
@@ -37,6 +38,7 @@ class AnswerLines {
   bool ended_ = false;
   bool failed_ = false;
   bool tooLong_ = false;
+  bool afterCr_ = false;  // the last line ended in CR: an LF next is its CR LF
   int lineNumber_ = 0;
 };
 

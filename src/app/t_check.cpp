@@ -124,7 +124,8 @@ TCheck checkRows(const Row& lowerRow, const Row& upperRow) {
     check.area = *standardColumn(both, both.least);
   } else {
     rowAreas();
-    const double middle = std::sqrt(check.lowerArea * check.upperArea);
+    // The mean in logs, as roots: the product of two tiny areas underflows.
+    const double middle = std::sqrt(check.lowerArea) * std::sqrt(check.upperArea);
     const std::optional<double> column = standardColumn(both, middle);
     check.standardColumn = column.has_value();
     check.area = column.value_or(std::clamp(middle, both.least, both.most));

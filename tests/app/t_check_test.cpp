@@ -190,6 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
         // DF 0.66 is not exactly 0.66 in single precision; its typed rounding covers that.
         Entry{"FractionalDfsOfFewDigits", 0.66f, 1.59f, "17157.8791", "66.3114", 1,
               "EXACT T 636.6192 AT TAIL 0.0005 (TWO TAILS 0.001); LINE - EXACT = +10272.7304"},
+        // Tails near 1e-284: their mean taken in logs, not as a product that
+        // underflows (9.9993068E+09 at 3.10236E-284 by mpmath).
+        Entry{"TinyTailAreas", 30, 31, "1e10", "1e10", 30.5f,
+              "EXACT T 9.9993E+09 AT TAIL 3.102E-284; LINE - EXACT = +693178.0509"},
         Entry{"ExactTBeyondTheDoubleRange", 20, 30, "2.086", "2.042", 0.0001f,
               "NO CHECK APPLIES: THE EXACT T AT THE DESIRED DF IS TOO LARGE"}),
     [](const ::testing::TestParamInfo<Entry>& entry) { return std::string(entry.param.name); });
