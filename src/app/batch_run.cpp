@@ -55,6 +55,7 @@ int runBatch(const BatchStreams& streams, FileSystem& files, bool check) {
   } catch (const RuntimeError& e) {
     table.closeAll();
     streams.err.write(runtimeErrorText(e) + "\n");
+    if (!e.cause.empty()) say(streams.err, e.cause);
     if (face.outputFailed()) say(streams.err, kOutputFailed);
     return e.number;
   }

@@ -114,7 +114,8 @@ TEST(BatchRun, ReportFailureIsTheRunTimeErrorReport) {
     bool failOpen;
     std::string err;
     int status;
-  } cases[] = {{"directory", true, "Error 75  at pgm-ctr: 1010 \n", 75},
+  } cases[] = {{"directory", true,
+                "Error 75  at pgm-ctr: 1010 \nkorvat: INT_DATA is a directory\n", 75},
                {"disk full at an entry", false, "Error 61  at pgm-ctr: 1140 \n", 61}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +125,7 @@ TEST(BatchRun, ReportFailureIsTheRunTimeErrorReport) {
     MemoryFileSystem files;
     if (c.failOpen) files.openError["INT_DATA"] = 75;
     else files.capacity["INT_DATA"] = 25;  // the header fits, the entry does not
+    files.refusal["INT_DATA"] = "INT_DATA is a directory";
     EXPECT_EQ(runBatch({input, "-", out, err}, files, false), c.status);
     EXPECT_EQ(err.text, c.err);
   }

@@ -137,7 +137,8 @@ struct Ending {
   bool intDataIsADirectory;
   std::function<void(KorvatSession&)> act;  // at the menu, the bar on item 1
   const char* status;
-  const char* lastLine;  // a pattern for row 1 of the user's screen
+  const char* lastLine;        // a pattern for row 1 of the user's screen
+  const char* causeLine = "";  // for row 2: a run-time error's cause
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -160,7 +161,9 @@ TEST_P(KorvatEnd, RestoresTheTerminalAndLeavesItsLastLine) {
   EXPECT_EQ(leftBehind(s), "") << s.dump();
   EXPECT_TRUE(std::regex_match(s.screen().rowText(1), std::regex(std::string(c.lastLine) + " *")))
       << s.dump();
-  for (int row = 2; row <= 25; ++row) {
+  EXPECT_TRUE(std::regex_match(s.screen().rowText(2), std::regex(std::string(c.causeLine) + " *")))
+      << s.dump();
+  for (int row = 3; row <= 25; ++row) {
     EXPECT_EQ(s.screen().rowText(row), screenRow()) << "row " << row << "\n" << s.dump();
   }
 }
@@ -194,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                true,
                [](KorvatSession& s) { s.choose(1, 1); },
                "exit 75",
-               "Error 75  at pgm-ctr: [0-9]+ "},
+               "Error 75  at pgm-ctr: [0-9]+ ",
+               "INT_DATA is a directory"},
         Ending{"ShellToDosWithAShellThatIsNoProgram",
                {{"SHELL", "/nonexistent/sh"}},
                false,
@@ -212,7 +216,8 @@ TEST(KorvatRunTimeError, ReportLineIsWrittenToTheBlank) {
   s.choose(1, 1);
   ASSERT_EQ(s.waitExit(kLong).text(), "exit 75") << s.dump();
   // The last bytes written: the line and its end (the tty adds a CR to the NL).
-  EXPECT_TRUE(std::regex_search(s.rawOutput(), std::regex("Error 75  at pgm-ctr: 1010 \r+\n$")))
+  EXPECT_TRUE(std::regex_search(
+      s.rawOutput(), std::regex("Error 75  at pgm-ctr: 1010 \r+\nINT_DATA is a directory\r+\n$")))
       << s.rawOutput();
 }
 

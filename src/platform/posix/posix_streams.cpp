@@ -36,7 +36,13 @@ bool FdSink::isFile(const std::string& path) const { return sameFile(fd_, path);
 
 bool FdSource::isFile(const std::string& path) const { return sameFile(fd_, path); }
 
-bool FdSink::write(std::string_view bytes) { return writeAll(fd_, bytes) == 0; }
+bool FdSink::write(std::string_view bytes) {
+  if (const int err = writeAll(fd_, bytes)) {
+    error_ = err;
+    return false;
+  }
+  return true;
+}
 
 FdSink& standardOutput() {
   static FdSink sink(STDOUT_FILENO);
