@@ -64,6 +64,13 @@ bool AnswerLines::fill() {
   return false;
 }
 
+bool AnswerLines::lineReady() const {
+  if (tooLong_ || ended_) return true;
+  std::size_t from = taken_;
+  if (afterCr_ && from < buffer_.size() && buffer_[from] == '\n') ++from;
+  return buffer_.find_first_of("\r\n", from) != std::string::npos;
+}
+
 bool AnswerLines::more() {
   if (tooLong_) return false;
   skipLfAfterCr();

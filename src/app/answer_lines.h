@@ -21,6 +21,8 @@ class AnswerLines {
   int lineNumber() const { return lineNumber_; }
   // Whether more input is there already; never waits for it.
   bool more();
+  // Whether next() can give its line without waiting for more input.
+  bool lineReady() const;
 
   bool failed() const { return failed_; }
   bool tooLong() const { return tooLong_; }

@@ -6,7 +6,16 @@ namespace korvat {
 
 void BatchFace::reportStarted(std::string_view header) { say(header); }
 
-std::optional<std::string> BatchFace::answer(std::string_view /*prompt*/) { return lines_.next(); }
+// Results already made go out before a wait for input that a user may be typing.
+std::optional<std::string> BatchFace::answer(std::string_view /*prompt*/) {
+  if (!lines_.lineReady()) flush();
+  return lines_.next();
+}
+
+bool BatchFace::flush() {
+  if (!out_.flush()) outputFailed_ = true;
+  return !outputFailed_;
+}
 
 // In the screen's order: the result, what was misread, the rows' line.
 void BatchFace::showResult(std::string_view /*header*/, std::string_view line,

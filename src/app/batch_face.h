@@ -4,13 +4,15 @@
 
 #include "app/answer_lines.h"
 #include "app/run_face.h"
+#include "platform/buffered_sink.h"
 #include "platform/byte_streams.h"
 
 namespace korvat {
 
 class BatchFace : public RunFace {
  public:
-  BatchFace(AnswerLines& lines, ByteSink& out, ByteSink& err)
+  // The results gathered in `out`, handed on before each wait for an answer.
+  BatchFace(AnswerLines& lines, BufferedSink& out, ByteSink& err)
       : lines_(lines), out_(out), err_(err) {}
 
   void reportStarted(std::string_view header) override;
@@ -25,13 +27,15 @@ class BatchFace : public RunFace {
 
   // Standard output refused a line.
   bool outputFailed() const { return outputFailed_; }
+  // What is gathered handed on; false when standard output refused.
+  bool flush();
 
  private:
   void refuse(std::string_view message);
   void say(std::string_view line);
 
   AnswerLines& lines_;
-  ByteSink& out_;
+  BufferedSink& out_;
   ByteSink& err_;
   bool outputFailed_ = false;
 };

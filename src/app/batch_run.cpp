@@ -44,9 +44,12 @@ int afterRun(RunEnd end, const BatchStreams& s, AnswerLines& lines, const Interp
 
 }  // namespace
 
-int runBatch(const BatchStreams& streams, FileSystem& files, bool check) {
+int runBatch(const BatchStreams& given, FileSystem& files, bool check) {
+  BufferedSink out(given.out);
+  AfterFlushing err(given.err, out);
+  const BatchStreams streams{given.input, given.inputName, out, err};
   AnswerLines lines(streams.input);
-  BatchFace face(lines, streams.out, streams.err);
+  BatchFace face(lines, out, err);
   FileTable table(files);
   InterpolationData data;
   RunEnd end;
@@ -54,11 +57,13 @@ int runBatch(const BatchStreams& streams, FileSystem& files, bool check) {
     end = InterpolationRun(face, table, data, check)();
   } catch (const RuntimeError& e) {
     table.closeAll();
+    face.flush();
     streams.err.write(runtimeErrorText(e) + "\n");
     if (!e.cause.empty()) say(streams.err, e.cause);
     if (face.outputFailed()) say(streams.err, kOutputFailed);
     return e.number;
   }
+  face.flush();
   const int status = afterRun(end, streams, lines, data);
   if (!face.outputFailed()) return status;
   say(streams.err, kOutputFailed);

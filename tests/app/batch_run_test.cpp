@@ -232,6 +232,43 @@ TEST(BatchRun, CheckNamesEachMisreadAnswer) {
   EXPECT_EQ(checked.err.text, "");
 }
 
+// Standard output gathered: a whole run in two writes, yet each result out
+// before the run waits for more input, and said in order with standard error
+// where the two meet.
+TEST(BatchRun, ResultsGoOutInFewWritesInTheOrderSaid) {
+  std::string run;
+  for (int i = 0; i < 100; ++i) run += kTypical;
+  Batch whole(run);
+  EXPECT_EQ(whole.out.writes, 2);  // the header before the input is read, then the rest
+  EXPECT_EQ(whole.status, 0);
+
+  // Typed as they come: the input in pieces, one of them a line cut in two.
+  StringSource typed;
+  typed.pieces = {kTypical, "2", "0\n20\n2\n2\n2\n", kTypical};
+  StringSink both;
+  MemoryFileSystem files;
+  struct Watched : ByteSource {
+    StringSource& source;
+    StringSink& seen;
+    std::vector<std::string> beforeEachRead;
+    Watched(StringSource& s, StringSink& out) : source(s), seen(out) {}
+    ReadOutcome read(std::string& to) override {
+      beforeEachRead.push_back(seen.text);
+      return source.read(to);
+    }
+    ReadOutcome readReady(std::string& to) override { return source.readReady(to); }
+    std::string failure() const override { return source.failure(); }
+  } watched(typed, both);
+  EXPECT_EQ(runBatch({watched, "-", both, both}, files, false), 0);
+  const std::string first = kHeader + "\n" + kLine + "\n";
+  const std::string refused = "korvat: line 10: CANNOT INTERPOLATE: LOWER DF EQUALS UPPER DF\n";
+  ASSERT_EQ(watched.beforeEachRead.size(), 5u);
+  EXPECT_EQ(watched.beforeEachRead[1], first);
+  EXPECT_EQ(watched.beforeEachRead[2], first);
+  EXPECT_EQ(watched.beforeEachRead[3], first + refused);
+  EXPECT_EQ(both.text, first + refused + kLine + "\n");
+}
+
 // The same answers typed at the console's prompts, with the key that each
 // result or refusal waits for.
 TEST(BatchRun, WritesTheReportTheConsoleRunWrites) {
