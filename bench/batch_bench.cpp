@@ -103,7 +103,8 @@ void runProgram(benchmark::State& state, std::string binary) {
     }
   }
   std::filesystem::remove_all(dir);
-  state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["cpu_ms"] =
+      benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 void BM_BatchProgram(benchmark::State& state) { runProgram(state, KORVAT_BINARY); }

@@ -44,10 +44,10 @@ int afterRun(RunEnd end, const BatchStreams& s, AnswerLines& lines, const Interp
 
 }  // namespace
 
-int runBatch(const BatchStreams& given, FileSystem& files, bool check) {
-  BufferedSink out(given.out);
-  AfterFlushing err(given.err, out);
-  const BatchStreams streams{given.input, given.inputName, out, err};
+int runBatch(const BatchStreams& unbuffered, FileSystem& files, bool check) {
+  BufferedSink out(unbuffered.out);
+  AfterFlushing err(unbuffered.err, out);
+  const BatchStreams streams{unbuffered.input, unbuffered.inputName, out, err};
   AnswerLines lines(streams.input);
   BatchFace face(lines, out, err);
   FileTable table(files);

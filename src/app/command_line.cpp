@@ -89,7 +89,8 @@ std::optional<CommandLine> takeLong(std::string_view word, Words& words, Command
 std::optional<CommandLine> takeShort(std::string_view word, Words& words, CommandLine& line) {
   for (std::size_t i = 1; i < word.size(); ++i) {
     const Option* option = findShort(word[i]);
-    if (option == nullptr) return refuse("unknown option " + quotedText(std::string("-") + word[i]));
+    if (option == nullptr)
+      return refuse("unknown option " + quotedText(std::string("-") + word[i]));
     std::optional<std::string_view> value;
     if (!option->argument.empty() && i + 1 == word.size()) value = words.takeValue();
     if (apply(*option, value, line)) return line;

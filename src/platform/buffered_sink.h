@@ -12,7 +12,8 @@ namespace korvat {
 
 class BufferedSink : public ByteSink {
  public:
-  explicit BufferedSink(ByteSink& to, std::size_t capacity = 16384) : to_(to), capacity_(capacity) {}
+  explicit BufferedSink(ByteSink& to, std::size_t capacity = 16384)
+      : to_(to), capacity_(capacity) {}
 
   // Kept until the buffer is full or flush(); false once the stream has
   // refused, after which nothing more goes to it.

@@ -114,9 +114,9 @@ TEST(BatchRun, ReportFailureIsTheRunTimeErrorReport) {
     bool failOpen;
     std::string err;
     int status;
-  } cases[] = {{"directory", true,
-                "Error 75  at pgm-ctr: 1010 \nkorvat: INT_DATA is a directory\n", 75},
-               {"disk full at an entry", false, "Error 61  at pgm-ctr: 1140 \n", 61}};
+  } cases[] = {
+      {"directory", true, "Error 75  at pgm-ctr: 1010 \nkorvat: INT_DATA is a directory\n", 75},
+      {"disk full at an entry", false, "Error 61  at pgm-ctr: 1140 \n", 61}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StringSource input(kTypical);
@@ -222,11 +222,12 @@ TEST(BatchRun, CheckNamesEachMisreadAnswer) {
   const std::string answers = "20\n30x\n2.086\n2.O42\n25\n20\n30\n2.086\n2,042\n25\n";
   Batch plain(answers);
   Batch checked(answers, true);
-  const std::string rows = "EXACT T 2.0595 AT TAIL 0.025 (TWO TAILS 0.05); LINE - EXACT = -0.0165\n";
-  EXPECT_EQ(checked.out.text, kHeader + "\n" + "  25.000       2.043\n" +
-                                  "WARNING: \"30x\" WAS READ AS 30\n" +
-                                  "WARNING: \"2.O42\" WAS READ AS 2\n" + rows +
-                                  "  25.000       2.043\n" + "WARNING: \"2,042\" WAS READ AS 2\n" + rows);
+  const std::string rows =
+      "EXACT T 2.0595 AT TAIL 0.025 (TWO TAILS 0.05); LINE - EXACT = -0.0165\n";
+  EXPECT_EQ(checked.out.text,
+            kHeader + "\n" + "  25.000       2.043\n" + "WARNING: \"30x\" WAS READ AS 30\n" +
+                "WARNING: \"2.O42\" WAS READ AS 2\n" + rows + "  25.000       2.043\n" +
+                "WARNING: \"2,042\" WAS READ AS 2\n" + rows);
   EXPECT_EQ(plain.out.text, kHeader + "\n" + "  25.000       2.043\n" + "  25.000       2.043\n");
   EXPECT_EQ(checked.report(), plain.report());
   EXPECT_EQ(checked.err.text, "");

@@ -100,8 +100,8 @@ TEST(MisreadText, NamesTheAnswerAndWhatItWasReadAsWithinTheRow) {
       {"30x", 30, "WARNING: \"30x\" WAS READ AS 30"},
       {"123456789x", 123456789.0f, "WARNING: \"123456789x\" WAS READ AS 123456792"},
       {".0005x", 0.0005f, "WARNING: \".0005x\" WAS READ AS 0.0005"},
-      {"1E10\"q\\", 1e10f, "WARNING: \"1E10\\\"q\\\\\" WAS READ AS 1E+10"},
-      {"3\t\x01\xff", 3, "WARNING: \"3\\t\\x01\\xff\" WAS READ AS 3"},
+      {R"(1E10"q\)", 1e10f, R"(WARNING: "1E10\"q\\" WAS READ AS 1E+10)"},
+      {"3\t\x01\xff", 3, R"(WARNING: "3\t\x01\xff" WAS READ AS 3)"},
       // the start kept, where the number is; an escape never cut in two
       {longAnswer, 2.042f,
        "WARNING: \"2.042\\x1b[31m" + std::string(35, '7') + "...\" WAS READ AS 2.042"},

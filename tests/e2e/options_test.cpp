@@ -80,7 +80,8 @@ TEST(KorvatAnswersIntoAFullDevice, SayWhy) {
     const char* option;
     std::string err;
   } cases[] = {
-      {"--help", "korvat: cannot write the help text to standard output: No space left on device\n"},
+      {"--help",
+       "korvat: cannot write the help text to standard output: No space left on device\n"},
       {"--version",
        "korvat: cannot write the version line to standard output: No space left on device\n"},
   };

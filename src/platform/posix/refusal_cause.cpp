@@ -39,7 +39,8 @@ std::string PosixFileSystem::refusalCause(const std::string& name) {
     return {};
   }
   if (const char* kind = kindOf(st.st_mode)) return shown + " is " + kind;
-  if (heldByAnotherRun(name)) return "another run is writing " + shown + "; try again when it has ended";
+  if (heldByAnotherRun(name))
+    return "another run is writing " + shown + "; try again when it has ended";
   if (access(name.c_str(), W_OK) != 0) {
     if (st.st_uid != geteuid()) return shown + " belongs to another user and is not writable";
     return shown + ": permission denied";
