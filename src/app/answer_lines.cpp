@@ -51,6 +51,7 @@ bool AnswerLines::fill() {
   buffer_.clear();
   taken_ = 0;
   if (ended_) return false;
+  if (beforeWait_) beforeWait_();
   switch (source_.read(buffer_)) {
     case ReadOutcome::Data:
       return true;
@@ -62,13 +63,6 @@ bool AnswerLines::fill() {
   }
   ended_ = true;
   return false;
-}
-
-bool AnswerLines::lineReady() const {
-  if (tooLong_ || ended_) return true;
-  std::size_t from = taken_;
-  if (afterCr_ && from < buffer_.size() && buffer_[from] == '\n') ++from;
-  return buffer_.find_first_of("\r\n", from) != std::string::npos;
 }
 
 bool AnswerLines::more() {

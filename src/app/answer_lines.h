@@ -2,6 +2,7 @@
 // The answers of a run without a terminal: the input split into lines, each
 // no longer than a prompt takes.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,9 @@ namespace korvat {
 class AnswerLines {
  public:
   explicit AnswerLines(ByteSource& source) : source_(source) {}
+  // `beforeWait` is called before each read that may wait for input.
+  AnswerLines(ByteSource& source, std::function<void()> beforeWait)
+      : source_(source), beforeWait_(std::move(beforeWait)) {}
 
   // The next line, ended by LF, CR LF or CR (or by the end of the input); nullopt
   // when the input has ended or failed, or at a line longer than a prompt
@@ -21,8 +25,6 @@ class AnswerLines {
   int lineNumber() const { return lineNumber_; }
   // Whether more input is there already; never waits for it.
   bool more();
-  // Whether next() can give its line without waiting for more input.
-  bool lineReady() const;
 
   bool failed() const { return failed_; }
   bool tooLong() const { return tooLong_; }
@@ -35,6 +37,7 @@ class AnswerLines {
   void skipLfAfterCr();
 
   ByteSource& source_;
+  std::function<void()> beforeWait_;
   std::string buffer_;
   std::size_t taken_ = 0;
   bool ended_ = false;

@@ -6,11 +6,7 @@ namespace korvat {
 
 void BatchFace::reportStarted(std::string_view header) { say(header); }
 
-// Results already made go out before a wait for input that a user may be typing.
-std::optional<std::string> BatchFace::answer(std::string_view /*prompt*/) {
-  if (!lines_.lineReady()) flush();
-  return lines_.next();
-}
+std::optional<std::string> BatchFace::answer(std::string_view /*prompt*/) { return lines_.next(); }
 
 bool BatchFace::flush() {
   if (!out_.flush()) outputFailed_ = true;
@@ -32,7 +28,7 @@ void BatchFace::refuse(std::string_view message) {
 
 // Nothing more after a refused line, so what did get out is whole lines of the report.
 void BatchFace::say(std::string_view line) {
-  if (!outputFailed_ && !out_.write(std::string(line) + "\n")) outputFailed_ = true;
+  if (!outputFailed_ && !out_.writeLine(line)) outputFailed_ = true;
 }
 
 }  // namespace korvat

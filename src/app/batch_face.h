@@ -11,7 +11,7 @@ namespace korvat {
 
 class BatchFace : public RunFace {
  public:
-  // The results gathered in `out`, handed on before each wait for an answer.
+  // The results gathered in `out`; flush() hands them on.
   BatchFace(AnswerLines& lines, BufferedSink& out, ByteSink& err)
       : lines_(lines), out_(out), err_(err) {}
 

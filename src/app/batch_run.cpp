@@ -48,7 +48,8 @@ int runBatch(const BatchStreams& unbuffered, FileSystem& files, bool check) {
   BufferedSink out(unbuffered.out);
   AfterFlushing err(unbuffered.err, out);
   const BatchStreams streams{unbuffered.input, unbuffered.inputName, out, err};
-  AnswerLines lines(streams.input);
+  // Results already made go out before a wait for input a user may be typing.
+  AnswerLines lines(streams.input, [&out] { out.flush(); });
   BatchFace face(lines, out, err);
   FileTable table(files);
   InterpolationData data;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -68,7 +69,10 @@ std::optional<AreaRange> admitted(const Row& row) {
     addAreasAround(range, row.df - row.dfHalfUnit, row.t, row.tHalfUnit);
     addAreasAround(range, row.df + row.dfHalfUnit, row.t, row.tHalfUnit);
   }
-  if (!(range.least > 0) || !(range.most < 1)) return std::nullopt;
+  // Below the normal range a double keeps too few digits for an area to be
+  // checked, or found again at the desired DF.
+  if (!(range.least >= std::numeric_limits<double>::min()) || !(range.most < 1))
+    return std::nullopt;
   return range;
 }
 

@@ -9,6 +9,14 @@ bool BufferedSink::write(std::string_view bytes) {
   return true;
 }
 
+bool BufferedSink::writeLine(std::string_view line) {
+  if (refused_) return false;
+  if (kept_.size() + line.size() + 1 > capacity_ && !flush()) return false;
+  kept_.append(line);
+  kept_.push_back('\n');
+  return true;
+}
+
 bool BufferedSink::flush() {
   if (refused_) return false;
   if (kept_.empty()) return true;

@@ -18,6 +18,8 @@ class BufferedSink : public ByteSink {
   // Kept until the buffer is full or flush(); false once the stream has
   // refused, after which nothing more goes to it.
   bool write(std::string_view bytes) override;
+  // `line` and an LF, never handed on apart.
+  bool writeLine(std::string_view line);
   // Hands on what is kept; false when the stream refuses (now or before).
   bool flush();
 

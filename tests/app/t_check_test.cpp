@@ -194,6 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
         // underflows (9.9993068E+09 at 3.10236E-284 by mpmath).
         Entry{"TinyTailAreas", 30, 31, "1e10", "1e10", 30.5f,
               "EXACT T 9.9993E+09 AT TAIL 3.102E-284; LINE - EXACT = +693178.0509"},
+        // Areas near 2e-313 keep too few digits to be found again at DF 981872.
+        Entry{"AreasBelowTheNormalRange", 1000, 62, "56.", "828504", 981872,
+              "NO CHECK APPLIES: A T VALUE GIVES NO TAIL AREA"},
         Entry{"ExactTBeyondTheDoubleRange", 20, 30, "2.086", "2.042", 0.0001f,
               "NO CHECK APPLIES: THE EXACT T AT THE DESIRED DF IS TOO LARGE"}),
     [](const ::testing::TestParamInfo<Entry>& entry) { return std::string(entry.param.name); });
