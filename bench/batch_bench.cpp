@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,22 +65,25 @@ BENCHMARK(BM_BatchInProcessNewRows)
     ->ArgName("check")
     ->Unit(benchmark::kMicrosecond);
 
-// The program started, fed from a file, its output to /dev/null, and waited for.
-void BM_BatchProgram(benchmark::State& state) {
+// The program started, fed from a file, its results to a file, and waited
+// for; `cpu_ms` is the child's own CPU (user + system) a run.
+void runProgram(benchmark::State& state, std::string binary) {
   const bool check = state.range(0) != 0;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "korvat-batch-bench";
   std::filesystem::create_directories(dir);
   const std::string answers = (dir / "answers.txt").string();
+  const std::string results = (dir / "results.txt").string();
   std::ofstream(answers) << wholeRun();
-  std::string binary = KORVAT_BINARY;
   std::string batch = "--batch", checkOption = "--check";
+  double cpuSeconds = 0;
   char* argv[] = {binary.data(), batch.data(), check ? checkOption.data() : nullptr, nullptr};
   char* envp[] = {nullptr};
   for (auto _ : state) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, answers.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, results.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid = -1;
@@ -89,15 +93,39 @@ void BM_BatchProgram(benchmark::State& state) {
     }
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    cpuSeconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError("korvat --batch failed");
       break;
     }
   }
   std::filesystem::remove_all(dir);
+  state.counters["cpu_ms"] =
+      benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
+
+void BM_BatchProgram(benchmark::State& state) { runProgram(state, KORVAT_BINARY); }
 BENCHMARK(BM_BatchProgram)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("check")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Another build beside this one in the same run, for a before and after:
+// KORVAT_BENCH_OTHER=path/to/korvat.
+void BM_BatchProgramOther(benchmark::State& state) {
+  const char* other = std::getenv("KORVAT_BENCH_OTHER");
+  if (other == nullptr) {
+    state.SkipWithError("KORVAT_BENCH_OTHER is not set");
+    return;
+  }
+  runProgram(state, other);
+}
+BENCHMARK(BM_BatchProgramOther)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("check")

@@ -1,7 +1,7 @@
 // The batch run fed any bytes, in reads of any size, with the failures its
 // streams can have: a read that fails at the end, a standard output that
 // refuses after so many bytes, a report file that fills up. The report holds
-// only whole lines of its own, standard output is its lines (and the check
+// only whole lines of its own, standard output is its lines (and the check's
 // lines) up to where it refused, and every failure has its message.
 //
 // Input: a flags byte (bit 0 --check, bit 1 the read fails at the end, bit 2
@@ -63,8 +63,10 @@ KORVAT_UNCOVERED bool printable(std::string_view line) {
   return true;
 }
 
-bool isCheckLine(std::string_view line) {
-  return line.starts_with("EXACT T ") || line.starts_with("WARNING: ") ||
+bool isMisreadLine(std::string_view line) { return line.starts_with("WARNING: \""); }
+
+bool isRowsLine(std::string_view line) {
+  return line.starts_with("EXACT T ") || line.starts_with("WARNING: ROWS ") ||
          line.starts_with("NO CHECK APPLIES: ");
 }
 
@@ -90,14 +92,20 @@ void checkReport(const std::vector<std::string>& report, const std::vector<std::
   check(!report.empty() && report.front() == kHeader);
   for (const std::string& line : report) check(printable(line));
   for (const std::string& line : results) check(printable(line));
-  // Standard output: the report's lines, each result followed by its check
-  // line; all of them unless it refused.
+  // Standard output: the report's lines, each result followed by a line for
+  // each misread answer and the rows' line; all of them unless it refused.
   std::size_t r = 0;
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    if (s.check && i > 0 && isCheckLine(results[i])) continue;
+  for (std::size_t i = 0; i < results.size(); ++r) {
     check(r < report.size() && results[i] == report[r]);
-    if (s.check && r > 0) check(i + 1 < results.size() ? isCheckLine(results[i + 1]) : out.refused);
-    ++r;
+    ++i;
+    if (!s.check || r == 0) continue;
+    while (i < results.size() && isMisreadLine(results[i])) ++i;
+    if (i == results.size()) {
+      check(out.refused);
+    } else {
+      check(isRowsLine(results[i]) && results[i].size() <= 80);
+      ++i;
+    }
   }
   if (!out.refused) check(r == report.size());
 }

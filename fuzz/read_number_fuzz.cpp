@@ -1,5 +1,6 @@
 // Typed lines read as numbers and stored in single precision: any line gives a
-// finite value, whatever follows the number changes nothing, plain decimal
+// finite value, whatever follows the number changes nothing, the text the
+// reading took reads alone as the same number typed as finely, plain decimal
 // forms agree with the C library, and storing fails only beyond the float range.
 #include <cfloat>
 #include <cmath>
@@ -99,15 +100,23 @@ void checkRadixWord(std::string_view line, double value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);
-  const double value = readTypedNumber(line);
+  const korvat::TypedNumber number = korvat::readTyped(line);
+  const double value = number.value;
+  check(sameDouble(readTypedNumber(line), value));
   check(std::isfinite(value));
+  check(number.end <= line.size());
+  const korvat::TypedNumber taken = korvat::readTyped(line.substr(0, number.end));
+  check(sameDouble(taken.value, value) && taken.lastPlace == number.lastPlace);
+  check(taken.end == number.end && !taken.leavesText(line.substr(0, number.end)));
   checkStore(value);
   checkAgainstLibrary(line, value);
   checkRadixWord(line, value);
 
   // Reading stops at the first character that fits nothing; the rest is ignored.
   const std::string longer = std::string(line) + "z" + std::string(line);
-  check(sameDouble(readTypedNumber(longer), value));
+  const korvat::TypedNumber further = korvat::readTyped(longer);
+  check(sameDouble(further.value, value) && further.lastPlace == number.lastPlace);
+  check(further.end == number.end && further.leavesText(longer));
 
   // Storing any finite double, not only what the reader makes.
   if (size >= sizeof(double)) {

@@ -1,7 +1,9 @@
 // What --check says of any entry: five typed lines (lower DF, upper DF, lower
 // T, upper T, desired DF, one a line) stored as the run stores them. The text
 // fits the 80 columns and holds no nan or inf; an exact T is finite and gives
-// back its area; the same rows give the same text whatever came between.
+// back its area; the same rows give the same text whatever came between. An
+// answer whose text goes on past its number is named in a line of the same
+// width, plain ASCII, with what it was read as.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +21,14 @@ namespace {
 
 using korvat::fuzz::check;
 
-KORVAT_UNCOVERED bool plainText(std::string_view text) {
+KORVAT_UNCOVERED bool printable(std::string_view text) {
   for (char c : text)
     if (c < ' ' || c > '~') return false;
+  return true;
+}
+
+KORVAT_UNCOVERED bool plainText(std::string_view text) {
+  if (!printable(text)) return false;
   for (std::string_view bad : {"nan", "NAN", "inf", "INF"})
     if (text.find(bad) != std::string_view::npos) return false;
   return true;
@@ -33,6 +40,14 @@ void checkExact(const korvat::InterpolationData& v, const korvat::TCheck& c) {
   check(c.area > 0 && c.area <= 0.5);  // 0.5 where T values near 0 round to it
   const double back = korvat::upperTailArea(v.DESIREDDF, c.exactT);
   check(std::abs(back - c.area) <= c.area * 1e-6);
+}
+
+void checkMisread(std::string_view answer, float readAs) {
+  const std::string text = korvat::misreadText(answer, readAs);
+  check(text.size() <= korvat::kCheckTextWidth && printable(text));
+  check(text.starts_with("WARNING: \""));
+  const std::size_t said = text.rfind("\" WAS READ AS ");
+  check(said != std::string::npos && plainText(text.substr(said)));
 }
 
 }  // namespace
@@ -47,9 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   float values[5];
   for (int i = 0; i < 5; ++i) {
-    const std::optional<float> stored = korvat::storeSingle(korvat::readTypedNumber(lines[i]));
+    const korvat::TypedNumber number = korvat::readTyped(lines[i]);
+    const std::optional<float> stored = korvat::storeSingle(number.value);
     if (!stored) return 0;  // asked again at the prompt
     values[i] = *stored;
+    if (number.leavesText(lines[i])) checkMisread(lines[i], *stored);
   }
   korvat::InterpolationData v;
   v.LOWERDF = values[0];

@@ -1,4 +1,5 @@
 // KORVAT: T values interpolated between two rows of a statistics table.
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,17 +10,18 @@
 #include "app/korvat_app.h"
 #include "console/console.h"
 #include "platform/command/posix_commands.h"
-#include "platform/dos_errors.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_session.h"
 #include "platform/posix/posix_streams.h"
-#include "platform/posix/report_lock_probe.h"
+#include "platform/posix/process_setup.h"
+#include "platform/shown_text.h"
 
 namespace {
 
 int runFullScreen(bool check) {
   korvat::PosixCommands commands;
   return korvat::runOnTerminal(commands, [check](korvat::Machine& machine) {
+    korvat::setUpProcessForWrites();
     korvat::Console console(machine);
     korvat::KorvatApp app(console, check);
     app.run();
@@ -39,7 +41,8 @@ std::string reportClash(const korvat::FdSource& input, const std::string& inputN
 
 // No terminal is set up, not even looked at.
 int runBatch(const korvat::CommandLine& line) {
-  const std::string name = line.batchFile == "-" ? "standard input" : line.batchFile;
+  const std::string name =
+      line.batchFile == "-" ? "standard input" : korvat::quotedText(line.batchFile);
   std::string why;
   const auto input = korvat::FdSource::open(line.batchFile, why);
   if (!input) {
@@ -50,15 +53,20 @@ int runBatch(const korvat::CommandLine& line) {
     korvat::standardError().write(clash);
     return 2;
   }
-  korvat::brokenPipesFailWrites();
+  korvat::setUpProcessForWrites();
   korvat::PosixFileSystem files;
   const korvat::BatchStreams streams{*input, name, korvat::standardOutput(),
                                      korvat::standardError()};
-  const int status = korvat::runBatch(streams, files, line.check);
-  if (status == korvat::error::kAccessDenied && korvat::heldByAnotherRun(korvat::kReportFile))
-    korvat::standardError().write(std::string("korvat: another run is writing ") +
-                                  korvat::kReportFile + "; try again when it has ended\n");
-  return status;
+  return korvat::runBatch(streams, files, line.check);
+}
+
+// --help and --version: a text that does not get out is said on standard error.
+int answer(const std::string& text, const char* what) {
+  korvat::FdSink& out = korvat::standardOutput();
+  if (out.write(text)) return 0;
+  korvat::standardError().write(std::string("korvat: cannot write the ") + what +
+                                " to standard output: " + std::strerror(out.error()) + "\n");
+  return 1;
 }
 
 }  // namespace
@@ -68,9 +76,9 @@ int main(int argc, char** argv) {
   const korvat::CommandLine line = korvat::parseCommandLine(args);
   switch (line.action) {
     case korvat::CommandLine::Action::Help:
-      return korvat::standardOutput().write(korvat::usageText()) ? 0 : 1;
+      return answer(korvat::usageText(), "help text");
     case korvat::CommandLine::Action::Version:
-      return korvat::standardOutput().write(std::string(korvat::kVersionLine) + "\n") ? 0 : 1;
+      return answer(std::string(korvat::kVersionLine) + "\n", "version line");
     case korvat::CommandLine::Action::Refuse:
       korvat::standardError().write(line.complaint + "\n");
       return 2;

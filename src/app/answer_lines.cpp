@@ -9,16 +9,15 @@ std::optional<std::string> AnswerLines::next() {
   std::string line;
   bool started = false;
   for (;;) {
+    skipLfAfterCr();
     while (taken_ < buffer_.size()) {
       const char c = buffer_[taken_++];
-      if (c == '\n') {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (c == '\n' || c == '\r') {
+        afterCr_ = c == '\r';
         return finish(line);
       }
       started = true;
-      // One more than a prompt takes may be the CR of a CR LF.
-      if (line.size() > kMaxInputLine || (line.size() == kMaxInputLine && c != '\r'))
-        return refuseLong();
+      if (line.size() == kMaxInputLine) return refuseLong();
       line.push_back(c);
     }
     if (!fill()) {
@@ -28,8 +27,14 @@ std::optional<std::string> AnswerLines::next() {
   }
 }
 
+// The LF of a CR LF, perhaps in the read after its CR's.
+void AnswerLines::skipLfAfterCr() {
+  if (!afterCr_ || taken_ >= buffer_.size()) return;
+  afterCr_ = false;
+  if (buffer_[taken_] == '\n') ++taken_;
+}
+
 std::optional<std::string> AnswerLines::finish(std::string& line) {
-  if (line.size() > kMaxInputLine) return refuseLong();
   ++lineNumber_;
   return std::move(line);
 }
@@ -46,6 +51,7 @@ bool AnswerLines::fill() {
   buffer_.clear();
   taken_ = 0;
   if (ended_) return false;
+  if (beforeWait_) beforeWait_();
   switch (source_.read(buffer_)) {
     case ReadOutcome::Data:
       return true;
@@ -61,11 +67,14 @@ bool AnswerLines::fill() {
 
 bool AnswerLines::more() {
   if (tooLong_) return false;
+  skipLfAfterCr();
   if (taken_ < buffer_.size()) return true;
   if (ended_) return false;
   buffer_.clear();
   taken_ = 0;
-  return source_.readReady(buffer_) == ReadOutcome::Data && !buffer_.empty();
+  if (source_.readReady(buffer_) != ReadOutcome::Data) return false;
+  skipLfAfterCr();
+  return taken_ < buffer_.size();
 }
 
 }  // namespace korvat

@@ -44,9 +44,13 @@ int afterRun(RunEnd end, const BatchStreams& s, AnswerLines& lines, const Interp
 
 }  // namespace
 
-int runBatch(const BatchStreams& streams, FileSystem& files, bool check) {
-  AnswerLines lines(streams.input);
-  BatchFace face(lines, streams.out, streams.err);
+int runBatch(const BatchStreams& unbuffered, FileSystem& files, bool check) {
+  BufferedSink out(unbuffered.out);
+  AfterFlushing err(unbuffered.err, out);
+  const BatchStreams streams{unbuffered.input, unbuffered.inputName, out, err};
+  // Results already made go out before a wait for input a user may be typing.
+  AnswerLines lines(streams.input, [&out] { out.flush(); });
+  BatchFace face(lines, out, err);
   FileTable table(files);
   InterpolationData data;
   RunEnd end;
@@ -54,10 +58,13 @@ int runBatch(const BatchStreams& streams, FileSystem& files, bool check) {
     end = InterpolationRun(face, table, data, check)();
   } catch (const RuntimeError& e) {
     table.closeAll();
+    face.flush();
     streams.err.write(runtimeErrorText(e) + "\n");
+    if (!e.cause.empty()) say(streams.err, e.cause);
     if (face.outputFailed()) say(streams.err, kOutputFailed);
     return e.number;
   }
+  face.flush();
   const int status = afterRun(end, streams, lines, data);
   if (!face.outputFailed()) return status;
   say(streams.err, kOutputFailed);

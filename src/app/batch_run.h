@@ -19,6 +19,7 @@ struct BatchStreams {
 
 // Returns the exit status: 0, 1 when the input ended inside an entry or could
 // not be read, or the run-time error's number.
-int runBatch(const BatchStreams& streams, FileSystem& files, bool check);
+// Standard output is gathered and handed on in large writes (see BatchFace).
+int runBatch(const BatchStreams& unbuffered, FileSystem& files, bool check);
 
 }  // namespace korvat

@@ -28,12 +28,15 @@ std::optional<std::string> ConsoleFace::answer(std::string_view prompt) {
 
 void ConsoleFace::refuseNumber(std::string_view message) { console_.print(message); }
 
+// A misread answer is said before the key wait, as a refusal is; the rows'
+// line keeps the blank row under it.
 void ConsoleFace::showResult(std::string_view header, std::string_view line,
-                             std::string_view check) {
+                             const CheckReport& check) {
   console_.print(header);
   console_.print(line);
+  for (const std::string& misread : check.misread) console_.print(misread);
   console_.print(kStrikeAnyKey);
-  if (!check.empty()) showCheck(check);
+  if (!check.rows.empty()) showCheck(check.rows);
   waitKey();
 }
 

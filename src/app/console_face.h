@@ -15,7 +15,8 @@ class ConsoleFace : public RunFace {
   void startEntry() override;
   std::optional<std::string> answer(std::string_view prompt) override;
   void refuseNumber(std::string_view message) override;
-  void showResult(std::string_view header, std::string_view line, std::string_view check) override;
+  void showResult(std::string_view header, std::string_view line,
+                  const CheckReport& check) override;
   void refuseEntry(std::string_view message) override;
   void endEarly() override;
   void endAfterLastEntry() override;

@@ -6,7 +6,6 @@
 #include "app/t_check.h"
 #include "app/tvalue.h"
 #include "console/print_using.h"
-#include "console/read_number.h"
 
 namespace korvat {
 namespace {
@@ -51,29 +50,26 @@ RunEnd InterpolationRun::operator()() {
 
 InterpolationRun::EntryEnd InterpolationRun::entry() {
   face_.startEntry();
-  const std::optional<float> lowerDf = askNumber("ENTER LOWER DF NUMBER");
+  const std::optional<float> lowerDf = askNumber("ENTER LOWER DF NUMBER", kLowerDf);
   if (!lowerDf) return EntryEnd::InputEnded;
   v_.LOWERDF = *lowerDf;
   if (v_.LOWERDF == 0) return EntryEnd::Exit;
-  std::string lowerT;
-  std::string upperT;
-  const std::optional<float> upperDf = askNumber("ENTER UPPER DF NUMBER");
+  const std::optional<float> upperDf = askNumber("ENTER UPPER DF NUMBER", kUpperDf);
   if (!upperDf) return EntryEnd::InputEndedInEntry;
   v_.UPPERDF = *upperDf;
-  const std::optional<float> lowerTValue = askNumber("ENTER LOWER T VALUE", &lowerT);
+  const std::optional<float> lowerTValue = askNumber("ENTER LOWER T VALUE", kLowerT);
   if (!lowerTValue) return EntryEnd::InputEndedInEntry;
   v_.LOWERT = *lowerTValue;
-  const std::optional<float> upperTValue = askNumber("ENTER UPPER T VALUE", &upperT);
+  const std::optional<float> upperTValue = askNumber("ENTER UPPER T VALUE", kUpperT);
   if (!upperTValue) return EntryEnd::InputEndedInEntry;
   v_.UPPERT = *upperTValue;
-  const std::optional<float> desiredDf = askNumber("ENTER DF FOR DESIRED T");
+  const std::optional<float> desiredDf = askNumber("ENTER DF FOR DESIRED T", kDesiredDf);
   if (!desiredDf) return EntryEnd::InputEndedInEntry;
   v_.DESIREDDF = *desiredDf;
-  return finishEntry(lowerT, upperT);
+  return finishEntry();
 }
 
-InterpolationRun::EntryEnd InterpolationRun::finishEntry(const std::string& lowerT,
-                                                         const std::string& upperT) {
+InterpolationRun::EntryEnd InterpolationRun::finishEntry() {
   switch (computeTValue(v_)) {
     case TValueOutcome::DivisionByZero:
       face_.refuseEntry("CANNOT INTERPOLATE: LOWER DF EQUALS UPPER DF");
@@ -87,18 +83,31 @@ InterpolationRun::EntryEnd InterpolationRun::finishEntry(const std::string& lowe
   const std::array<float, 2> values{v_.DESIREDDF, v_.TVALUE};
   const std::string line = printUsing(kResultTemplate, values);
   files_.print(kReportFileNumber, line, at::kWriteEntry);
-  const std::string check = check_ ? checkText(checkEntry(v_, lowerT, upperT)) : std::string();
-  face_.showResult(kColumnHeader, line, check);
+  face_.showResult(kColumnHeader, line, check_ ? checkReport() : CheckReport{});
   return EntryEnd::Next;
 }
 
-std::optional<float> InterpolationRun::askNumber(const char* prompt, std::string* typed) {
+// The check takes the rows as read; an answer whose text went on past its
+// number (a letter O for a zero, a decimal comma) is named, since its rows
+// can look right as read.
+CheckReport InterpolationRun::checkReport() const {
+  CheckReport report;
+  for (const Answer& a : answers_)
+    if (a.number.leavesText(a.text)) report.misread.push_back(misreadText(a.text, a.stored));
+  report.rows = checkText(checkEntry(v_, answers_[kLowerT].text, answers_[kUpperT].text));
+  return report;
+}
+
+std::optional<float> InterpolationRun::askNumber(const char* prompt, AnswerIndex index) {
   // A number beyond single precision is asked for again rather than ending the program.
+  Answer& answer = answers_[index];
   for (;;) {
-    const std::optional<std::string> line = face_.answer(prompt);
+    std::optional<std::string> line = face_.answer(prompt);
     if (!line) return std::nullopt;
-    if (const std::optional<float> value = storeSingle(readTypedNumber(*line))) {
-      if (typed != nullptr) *typed = *line;
+    answer.number = readTyped(*line);
+    if (const std::optional<float> value = storeSingle(answer.number.value)) {
+      answer.text = std::move(*line);
+      answer.stored = *value;
       return *value;
     }
     face_.refuseNumber("NUMBER OUT OF RANGE");

@@ -2,6 +2,7 @@
 // The Input Data action: up to 100 entries, each shown by the run's face and
 // appended to the report file INT_DATA.
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "app/run_face.h"
 #include "console/console.h"
 #include "console/file_table.h"
+#include "console/read_number.h"
 
 namespace korvat {
 
@@ -36,10 +38,21 @@ class InterpolationRun {
  private:
   enum class EntryEnd { Next, Again, Exit, InputEnded, InputEndedInEntry };
 
+  // An answer as typed, and what was read from it.
+  struct Answer {
+    std::string text;
+    TypedNumber number;
+    float stored = 0;
+  };
+  enum AnswerIndex { kLowerDf, kUpperDf, kLowerT, kUpperT, kDesiredDf, kAnswers };
+
   EntryEnd entry();
-  std::optional<float> askNumber(const char* prompt, std::string* typed = nullptr);
-  EntryEnd finishEntry(const std::string& lowerT, const std::string& upperT);
+  std::optional<float> askNumber(const char* prompt, AnswerIndex index);
+  EntryEnd finishEntry();
+  CheckReport checkReport() const;
   RunEnd endEarly(RunEnd how);
+
+  std::array<Answer, kAnswers> answers_;
 
   RunFace& face_;
   FileTable& files_;

@@ -6,8 +6,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvat {
+
+// What --check says of an entry: a line for each answer whose text goes on
+// after the number read from it, and the line on its rows. Empty without --check.
+struct CheckReport {
+  std::vector<std::string> misread;
+  std::string rows;
+};
 
 class RunFace {
  public:
@@ -19,9 +27,9 @@ class RunFace {
   virtual std::optional<std::string> answer(std::string_view prompt) = 0;
   // A typed number refused; the same prompt follows.
   virtual void refuseNumber(std::string_view message) = 0;
-  // The entry's result, and what --check says of it (empty without).
+  // The entry's result, and what --check says of it.
   virtual void showResult(std::string_view header, std::string_view line,
-                          std::string_view check) = 0;
+                          const CheckReport& check) = 0;
   // The entry refused; it is asked for again.
   virtual void refuseEntry(std::string_view message) = 0;
   virtual void endEarly() = 0;

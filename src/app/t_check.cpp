@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -68,7 +69,10 @@ std::optional<AreaRange> admitted(const Row& row) {
     addAreasAround(range, row.df - row.dfHalfUnit, row.t, row.tHalfUnit);
     addAreasAround(range, row.df + row.dfHalfUnit, row.t, row.tHalfUnit);
   }
-  if (!(range.least > 0) || !(range.most < 1)) return std::nullopt;
+  // Below the normal range a double keeps too few digits for an area to be
+  // checked, or found again at the desired DF.
+  if (!(range.least >= std::numeric_limits<double>::min()) || !(range.most < 1))
+    return std::nullopt;
   return range;
 }
 
@@ -96,7 +100,8 @@ TCheck noCheck(std::string_view why) {
 }
 
 Row rowOf(float df, std::string_view typedT) {
-  return {df, storedHalfUnit(df), readTypedNumber(typedT), typedHalfUnit(typedT)};
+  const TypedNumber t = readTyped(typedT);
+  return {df, storedHalfUnit(df), t.value, t.halfUnit()};
 }
 
 // What the rows alone decide: the verdict, their areas, the column.
@@ -123,7 +128,8 @@ TCheck checkRows(const Row& lowerRow, const Row& upperRow) {
     check.area = *standardColumn(both, both.least);
   } else {
     rowAreas();
-    const double middle = std::sqrt(check.lowerArea * check.upperArea);
+    // The mean in logs, as roots: the product of two tiny areas underflows.
+    const double middle = std::sqrt(check.lowerArea) * std::sqrt(check.upperArea);
     const std::optional<double> column = standardColumn(both, middle);
     check.standardColumn = column.has_value();
     check.area = column.value_or(std::clamp(middle, both.least, both.most));

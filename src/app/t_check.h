@@ -38,6 +38,11 @@ TCheck checkEntry(const InterpolationData& v, std::string_view lowerT, std::stri
 std::string checkText(const TCheck& check);
 inline constexpr std::size_t kCheckTextWidth = 80;
 
+// What the check says of an answer whose text goes on after the number read
+// from it (`readAs`, as stored): the answer quoted, shortened to fit the 80
+// columns, and in plain ASCII, a control byte or a byte above 7Fh escaped.
+std::string misreadText(std::string_view answer, float readAs);
+
 // A T value or a difference as the check prints it.
 std::string tFigure(double value, bool withSign);
 // A tail area as the check prints it.

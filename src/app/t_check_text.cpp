@@ -1,8 +1,10 @@
 // The wording of what --check says.
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app/t_check.h"
 
@@ -79,7 +81,56 @@ std::string exactText(const TCheck& check, bool withTwoTails) {
   return text;
 }
 
+// The fewest significant digits that store as the value, a whole part of up
+// to nine digits written out: 2.042, 30, 1E+10.
+std::string storedFigure(float value) {
+  int wholeDigits = 1;
+  for (float rest = std::abs(value); rest >= 10 && wholeDigits < 10; rest /= 10) ++wholeDigits;
+  char buffer[32];
+  int length = 0;
+  for (int digits = wholeDigits <= 9 ? wholeDigits : 1; digits <= 9; ++digits) {
+    length = std::snprintf(buffer, sizeof buffer, "%.*G", digits, static_cast<double>(value));
+    float back = 0;
+    const char* end = buffer + length;
+    if (std::from_chars(buffer, end, back).ptr == end && back == value) break;
+  }
+  return {buffer, static_cast<std::size_t>(length)};
+}
+
+// A byte of an answer as the check line shows it: printable ASCII as it is,
+// the rest escaped, so that nothing in it can drive a terminal.
+std::string shownByte(unsigned char c) {
+  if (c == '\\' || c == '"') return {'\\', static_cast<char>(c)};
+  if (c >= 0x20 && c < 0x7f) return {static_cast<char>(c)};
+  if (c == '\t') return "\\t";
+  constexpr const char* kDigits = "0123456789abcdef";
+  return {'\\', 'x', kDigits[c >> 4], kDigits[c & 15]};
+}
+
+// The answer without its outer blanks, escaped, within `room` characters:
+// a longer one keeps its start, where the number is, and ends in "...".
+std::string shownAnswer(std::string_view answer, std::size_t room) {
+  const std::size_t first = answer.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  answer = answer.substr(first, answer.find_last_not_of(" \t") + 1 - first);
+  std::string shown;
+  std::size_t fitsWithDots = 0;  // the length of what still leaves room for "..."
+  for (const char c : answer) {
+    shown += shownByte(static_cast<unsigned char>(c));
+    if (shown.size() + 3 <= room) fitsWithDots = shown.size();
+    if (shown.size() > room) break;
+  }
+  if (shown.size() <= room) return shown;
+  return shown.substr(0, fitsWithDots) + "...";
+}
+
 }  // namespace
+
+std::string misreadText(std::string_view answer, float readAs) {
+  const std::string head = "WARNING: \"";
+  const std::string tail = "\" WAS READ AS " + storedFigure(readAs);
+  return head + shownAnswer(answer, kCheckTextWidth - head.size() - tail.size()) + tail;
+}
 
 std::string tFigure(double value, bool withSign) {
   std::string text;

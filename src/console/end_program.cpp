@@ -15,7 +15,11 @@ void Console::reportError(const RuntimeError& e) {
   print({""});
   setColours(7, 0);
   print({runtimeErrorText(e)});
-  endProgram(e.number);
+  // The report stays the farewell; its cause follows it on both screens.
+  const std::string report = lastLine_;
+  if (!e.cause.empty()) print({e.cause});
+  files_.closeAll();
+  throw ProgramEnd{e.number, report, e.cause};
 }
 
 }  // namespace korvat

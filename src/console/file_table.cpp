@@ -7,7 +7,11 @@ namespace korvat {
 void FileTable::openOutput(int fileNumber, const std::string& name, int location) {
   close(fileNumber, location);
   OpenResult opened = files_.openForOutput(name);
-  if (!opened.file) throw RuntimeError{opened.error, location};
+  if (!opened.file) {
+    std::string cause;
+    if (opened.error == error::kAccessDenied) cause = files_.refusalCause(name);
+    throw RuntimeError{opened.error, location, cause};
+  }
   open_[fileNumber] = std::move(opened.file);
 }
 

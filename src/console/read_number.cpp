@@ -24,6 +24,7 @@ class Reader {
   explicit Reader(std::string_view line) : line_(line) {}
   char peek() const { return pos_ < line_.size() ? line_[pos_] : '\0'; }
   void advance() { ++pos_; }
+  std::size_t position() const { return pos_; }
   bool accept(char upper) {
     const char c = peek();
     if (c != upper && c != upper - 'A' + 'a') return false;
@@ -125,7 +126,8 @@ double scaled(const std::string& digits, std::int64_t power) {
   return value;
 }
 
-double readDecimal(Reader& in) {
+// The value, and in `power` the place of its last digit.
+double readDecimal(Reader& in, std::int64_t& power) {
   bool negative = false;
   if (in.peek() == '+' || in.peek() == '-') {
     negative = in.peek() == '-';
@@ -138,22 +140,37 @@ double readDecimal(Reader& in) {
     readDigitRun(in, m, true);
   }
   if (!m.any) return 0.0;
-  const std::int64_t power = readExponent(in) - m.afterPoint;
+  power = readExponent(in) - m.afterPoint;
   if (m.significant > kMaxDigits || power > kMaxPower || power < -kMaxPower) return 0.0;
   const double magnitude = m.digits.empty() ? 0.0 : scaled(m.digits, power);
   return negative ? -magnitude : magnitude;
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\0'; }
+
 }  // namespace
 
-double readTypedNumber(std::string_view line) {
+TypedNumber readTyped(std::string_view line) {
   Reader in(line);
   while (in.peek() == ' ' || in.peek() == '\t' || in.peek() == '\n') in.advance();
+  TypedNumber number;
   if (in.peek() == '&') {
     in.advance();
-    return readRadixWord(in);
+    number.value = readRadixWord(in);
+  } else {
+    number.value = readDecimal(in, number.lastPlace);
   }
-  return readDecimal(in);
+  number.end = in.position();
+  return number;
+}
+
+double TypedNumber::halfUnit() const { return 0.5 * tenToThe(static_cast<long>(lastPlace)); }
+
+// A NUL is a blank too: the screen shows the character 0 as one.
+bool TypedNumber::leavesText(std::string_view line) const {
+  for (std::size_t i = end; i < line.size(); ++i)
+    if (!isBlank(line[i])) return true;
+  return false;
 }
 
 std::optional<float> storeSingle(double value) {

@@ -11,7 +11,8 @@ namespace korvat {
 
 struct RuntimeError {
   int number = 0;
-  int location = 0;  // the failing statement, shown after "pgm-ctr:"
+  int location = 0;     // the failing statement, shown after "pgm-ctr:"
+  std::string cause{};  // in words, for the line under the report; may be empty
 };
 
 // The report's one line, the same on the screen and on standard error:

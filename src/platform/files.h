@@ -31,6 +31,9 @@ class FileSystem {
   // Creates `name` (0666 less the umask) or empties it. Refused with 75: a
   // symbolic link, anything but a plain file, a file another run is writing.
   virtual OpenResult openForOutput(const std::string& name) = 0;
+  // Why `name` was refused with 75, in words ("INT_DATA is a symbolic link"),
+  // looked at after the refusal; empty when there is nothing to say.
+  virtual std::string refusalCause(const std::string& /*name*/) { return {}; }
 };
 
 }  // namespace korvat

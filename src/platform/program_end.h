@@ -15,6 +15,7 @@ inline constexpr int kHangUpStatus = signalStatus(SIGHUP);  // also: the termina
 struct ProgramEnd {
   int status = 0;
   std::string farewell;  // the last line printed, shown again on the normal screen
+  std::string cause{};   // a run-time error's cause in words, shown under it
 };
 
 }  // namespace korvat

@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SplitCase{"Lf", {"20\n30\n"}, {"20", "30"}},
                       SplitCase{"CrLf", {"20\r\n30\r\n"}, {"20", "30"}},
                       SplitCase{"CrLfCutBetweenReads", {"20\r", "\n30"}, {"20", "30"}},
-                      SplitCase{"LoneCrStaysInTheLine", {"2\r0\n"}, {"2\r0"}},
+                      SplitCase{"LoneCrEndsTheLine", {"2\r0\n"}, {"2", "0"}},
+                      SplitCase{"CrOnly", {"20\r", "30\r"}, {"20", "30"}},
+                      SplitCase{"CrLfThenCr", {"1\r\n\r2"}, {"1", "", "2"}},
                       SplitCase{"LastLineWithoutLf", {"20\n3", "0"}, {"20", "30"}},
                       SplitCase{"EmptyLines", {"\n\r\n\n"}, {"", "", ""}},
                       SplitCase{"Nothing", {""}, {}},
@@ -90,14 +92,14 @@ TEST(AnswerLines, EndAtALineLongerThanAPromptTakes) {
        .reads = 1},
       {.name = "255 and a lone CR",
        .pieces = {most + "\rx\n"},
-       .lines = {},
-       .tooLong = true,
-       .lineNumber = 1,
-       .reads = 1},
+       .lines = {most, "x"},
+       .tooLong = false,
+       .lineNumber = 2,
+       .reads = 2},
       {.name = "255 and CR at the end",
        .pieces = {most + "\r"},
-       .lines = {},
-       .tooLong = true,
+       .lines = {most},
+       .tooLong = false,
        .lineNumber = 1,
        .reads = 2},
       {.name = "endless",
@@ -139,6 +141,20 @@ TEST(AnswerLines, CountLinesAndTellWhetherMoreIsThere) {
   EXPECT_FALSE(lines.more());
   EXPECT_EQ(lines.next(), std::nullopt);
   EXPECT_FALSE(lines.failed());
+}
+
+// The LF of a CR LF is no more input, even in a read of its own.
+TEST(AnswerLines, TheLfOfACrLfIsNoMoreInput) {
+  for (const std::vector<std::string>& pieces :
+       {std::vector<std::string>{"0\r\n"}, std::vector<std::string>{"0\r", "\n"}}) {
+    StringSource source;
+    source.pieces.assign(pieces.begin(), pieces.end());
+    AnswerLines lines(source);
+    EXPECT_EQ(lines.next(), "0");
+    EXPECT_FALSE(lines.more());
+    EXPECT_EQ(lines.next(), std::nullopt);
+    EXPECT_EQ(lines.lineNumber(), 1);
+  }
 }
 
 TEST(AnswerLines, AFailedReadEndsTheLinesAndSaysWhy) {

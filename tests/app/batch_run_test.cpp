@@ -114,8 +114,9 @@ TEST(BatchRun, ReportFailureIsTheRunTimeErrorReport) {
     bool failOpen;
     std::string err;
     int status;
-  } cases[] = {{"directory", true, "Error 75  at pgm-ctr: 1010 \n", 75},
-               {"disk full at an entry", false, "Error 61  at pgm-ctr: 1140 \n", 61}};
+  } cases[] = {
+      {"directory", true, "Error 75  at pgm-ctr: 1010 \nkorvat: INT_DATA is a directory\n", 75},
+      {"disk full at an entry", false, "Error 61  at pgm-ctr: 1140 \n", 61}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StringSource input(kTypical);
@@ -124,6 +125,7 @@ TEST(BatchRun, ReportFailureIsTheRunTimeErrorReport) {
     MemoryFileSystem files;
     if (c.failOpen) files.openError["INT_DATA"] = 75;
     else files.capacity["INT_DATA"] = 25;  // the header fits, the entry does not
+    files.refusal["INT_DATA"] = "INT_DATA is a directory";
     EXPECT_EQ(runBatch({input, "-", out, err}, files, false), c.status);
     EXPECT_EQ(err.text, c.err);
   }
@@ -212,6 +214,60 @@ TEST(BatchRun, CheckLinesStandUnderTheResultAndLeaveTheReportAlone) {
                 "EXACT T 3.4214 AT TAIL 0.005 (TWO TAILS 0.01); LINE - EXACT = +0.1791\n");
   EXPECT_EQ(checked.report(), plain.report());
   EXPECT_EQ(checked.status, 0);
+}
+
+// Each answer whose text goes on past its number is named between the result
+// and the rows' line; what was read, the result and the report stay as they are.
+TEST(BatchRun, CheckNamesEachMisreadAnswer) {
+  const std::string answers = "20\n30x\n2.086\n2.O42\n25\n20\n30\n2.086\n2,042\n25\n";
+  Batch plain(answers);
+  Batch checked(answers, true);
+  const std::string rows =
+      "EXACT T 2.0595 AT TAIL 0.025 (TWO TAILS 0.05); LINE - EXACT = -0.0165\n";
+  EXPECT_EQ(checked.out.text,
+            kHeader + "\n" + "  25.000       2.043\n" + "WARNING: \"30x\" WAS READ AS 30\n" +
+                "WARNING: \"2.O42\" WAS READ AS 2\n" + rows + "  25.000       2.043\n" +
+                "WARNING: \"2,042\" WAS READ AS 2\n" + rows);
+  EXPECT_EQ(plain.out.text, kHeader + "\n" + "  25.000       2.043\n" + "  25.000       2.043\n");
+  EXPECT_EQ(checked.report(), plain.report());
+  EXPECT_EQ(checked.err.text, "");
+}
+
+// Standard output gathered: a whole run in two writes, yet each result out
+// before the run waits for more input, and said in order with standard error
+// where the two meet.
+TEST(BatchRun, ResultsGoOutInFewWritesInTheOrderSaid) {
+  std::string run;
+  for (int i = 0; i < 100; ++i) run += kTypical;
+  Batch whole(run);
+  EXPECT_EQ(whole.out.writes, 2);  // the header before the input is read, then the rest
+  EXPECT_EQ(whole.status, 0);
+
+  // Typed as they come: the input in pieces, one of them a line cut in two.
+  StringSource typed;
+  typed.pieces = {kTypical, "2", "0\n20\n2\n2\n2\n", kTypical};
+  StringSink both;
+  MemoryFileSystem files;
+  struct Watched : ByteSource {
+    StringSource& source;
+    StringSink& seen;
+    std::vector<std::string> beforeEachRead;
+    Watched(StringSource& s, StringSink& out) : source(s), seen(out) {}
+    ReadOutcome read(std::string& to) override {
+      beforeEachRead.push_back(seen.text);
+      return source.read(to);
+    }
+    ReadOutcome readReady(std::string& to) override { return source.readReady(to); }
+    std::string failure() const override { return source.failure(); }
+  } watched(typed, both);
+  EXPECT_EQ(runBatch({watched, "-", both, both}, files, false), 0);
+  const std::string first = kHeader + "\n" + kLine + "\n";
+  const std::string refused = "korvat: line 10: CANNOT INTERPOLATE: LOWER DF EQUALS UPPER DF\n";
+  ASSERT_EQ(watched.beforeEachRead.size(), 5u);
+  EXPECT_EQ(watched.beforeEachRead[1], first);
+  EXPECT_EQ(watched.beforeEachRead[2], first);
+  EXPECT_EQ(watched.beforeEachRead[3], first + refused);
+  EXPECT_EQ(both.text, first + refused + kLine + "\n");
 }
 
 // The same answers typed at the console's prompts, with the key that each

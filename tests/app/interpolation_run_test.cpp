@@ -224,6 +224,21 @@ TEST(InterpolationRun, CheckStandsInTheBlankRowUntilTheNextEntry) {
   for (int r = 1; r <= 23; ++r) EXPECT_EQ(f.rowTrimmed(r).find("EXACT"), std::string::npos) << r;
 }
 
+// A misread answer is a printed line before the key wait; the rows' line keeps row 24.
+TEST(InterpolationRun, CheckNamesAMisreadAnswerAboveTheKeyWait) {
+  RunFixture f;
+  f.terminal.type("20\r30\r2.086\r2.O42\r25\r");
+  EXPECT_THROW(runOnConsole(f.console, f.data, true), ScriptExhausted);
+  EXPECT_EQ(f.rowTrimmed(19), "ENTER DF FOR DESIRED T? 25");
+  EXPECT_EQ(f.rowTrimmed(21), "  25.000       2.043");
+  EXPECT_EQ(f.rowTrimmed(22), "WARNING: \"2.O42\" WAS READ AS 2");
+  EXPECT_EQ(f.rowTrimmed(23), "STRIKE ANY KEY TO CONTINUE...");
+  EXPECT_EQ(f.rowTrimmed(24),
+            "EXACT T 2.0595 AT TAIL 0.025 (TWO TAILS 0.05); LINE - EXACT = -0.0165");
+  EXPECT_EQ(f.rowTrimmed(25), kHint);
+  EXPECT_EQ(f.report(), "   DF        T_VAL\r\n  25.000       2.043\r\n");
+}
+
 TEST(InterpolationRun, CheckLeavesTheScreenAboveAndTheReportAsTheyAre) {
   RunFixture plain;
   RunFixture checked;

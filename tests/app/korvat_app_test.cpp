@@ -156,13 +156,19 @@ TEST(KorvatApp, InterpreterThatCannotStartEndsWithError5) {
   EXPECT_EQ(end->farewell.rfind("Error 5  at pgm-ctr: ", 0), 0u);
 }
 
-TEST(KorvatApp, ReportFileErrorEndsWithItsNumber) {
+// The refusal's cause in words under the report, on the screen and after it.
+TEST(KorvatApp, ReportFileErrorEndsWithItsNumberAndItsCause) {
   AppFixture f;
   f.files.openError["INT_DATA"] = 75;
+  f.files.refusal["INT_DATA"] = "INT_DATA is a symbolic link";
   f.choose(1);
   const std::optional<ProgramEnd> end = f.run();
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status, 75);
+  EXPECT_EQ(end->farewell, "Error 75  at pgm-ctr: 1010 ");
+  EXPECT_EQ(end->cause, "INT_DATA is a symbolic link");
+  EXPECT_EQ(f.rowTrimmed(2), "Error 75  at pgm-ctr: 1010");
+  EXPECT_EQ(f.rowTrimmed(3), "INT_DATA is a symbolic link");
 }
 
 }  // namespace

@@ -77,20 +77,6 @@ TEST(TDistribution, TailAtATinyDfIsAtMostAHalf) {
   }
 }
 
-struct HalfUnitCase {
-  const char* typed;
-  double halfUnit;
-};
-
-TEST(TypedHalfUnit, IsHalfTheLastTypedPlace) {
-  const HalfUnitCase cases[] = {{"2.086", 0.0005},  {"2.1", 0.05},      {"2", 0.5},
-                                {" -2.50", 0.005},  {"&H2", 0.5},       {"2086E-3", 0.0005},
-                                {"2.086D1", 0.005}, {"2.086e", 0.0005}, {"12abc", 0.5},
-                                {".5", 0.05},       {"", 0.5}};
-  for (const HalfUnitCase& c : cases)
-    EXPECT_DOUBLE_EQ(typedHalfUnit(c.typed), c.halfUnit) << "'" << c.typed << "'";
-}
-
 TEST(StoredHalfUnit, IsExactForWholeDfsAndHalfTheLastPlaceOfAFraction) {
   const struct {
     float df;
@@ -99,6 +85,39 @@ TEST(StoredHalfUnit, IsExactForWholeDfsAndHalfTheLastPlaceOfAFraction) {
                {1.59f, 0.005}, {7.5f, 0.05}, {0.0423491f, 0.00000005},
                {25.25f, 0.005}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(storedHalfUnit(c.df), c.halfUnit) << c.df;
+}
+
+TEST(MisreadText, NamesTheAnswerAndWhatItWasReadAsWithinTheRow) {
+  const std::string longAnswer = "2.042\033[31m" + std::string(200, '7') + "\n";
+  const struct {
+    std::string answer;
+    float readAs;
+    std::string text;
+  } cases[] = {
+      {"2.O42", 2, "WARNING: \"2.O42\" WAS READ AS 2"},
+      {"  2,042 ", 2, "WARNING: \"2,042\" WAS READ AS 2"},
+      {"2.042x", 2.042f, "WARNING: \"2.042x\" WAS READ AS 2.042"},
+      {"30x", 30, "WARNING: \"30x\" WAS READ AS 30"},
+      {"123456789x", 123456789.0f, "WARNING: \"123456789x\" WAS READ AS 123456792"},
+      {".0005x", 0.0005f, "WARNING: \".0005x\" WAS READ AS 0.0005"},
+      {R"(1E10"q\)", 1e10f, R"(WARNING: "1E10\"q\\" WAS READ AS 1E+10)"},
+      {"3\t\x01\xff", 3, R"(WARNING: "3\t\x01\xff" WAS READ AS 3)"},
+      // the start kept, where the number is; an escape never cut in two
+      {longAnswer, 2.042f,
+       "WARNING: \"2.042\\x1b[31m" + std::string(35, '7') + "...\" WAS READ AS 2.042"},
+      {"-3.4E38z" + std::string(100, 'z'), -3.4e38f,
+       "WARNING: \"-3.4E38" + std::string(38, 'z') + "...\" WAS READ AS -3.4E+38"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = misreadText(c.answer, c.readAs);
+    EXPECT_EQ(text, c.text);
+    EXPECT_LE(text.size(), kCheckTextWidth);
+  }
+  // Exactly as wide as the row: whole; one more, shortened.
+  EXPECT_EQ(misreadText(std::string(51, 'x'), 2.042f),
+            "WARNING: \"" + std::string(51, 'x') + "\" WAS READ AS 2.042");
+  EXPECT_EQ(misreadText(std::string(52, 'x'), 2.042f),
+            "WARNING: \"" + std::string(48, 'x') + "...\" WAS READ AS 2.042");
 }
 
 // An entry as typed, computed as the run computes it.
@@ -147,6 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
               "WARNING: ROWS NOT FROM ONE COLUMN OF A T TABLE (TAILS 0.025 AND 0.01001)"},
         Entry{"Typo", 20, 30, "2.086", "2.024", 25,
               "WARNING: ROWS NOT FROM ONE COLUMN OF A T TABLE (TAILS 0.025 AND 0.02598)"},
+        // The exponent's leading zeros change nothing of how finely it was typed.
+        Entry{"TypoWithALongExponent", 20, 30, "2.086", "2024E-0000003", 25,
+              "WARNING: ROWS NOT FROM ONE COLUMN OF A T TABLE (TAILS 0.025 AND 0.02598)"},
         // Two decimals explain more: 2.09 and 2.04 both admit 0.025.
         Entry{"CoarseRowsAgree", 20, 30, "2.09", "2.04", 25,
               "EXACT T 2.0595 AT TAIL 0.025 (TWO TAILS 0.05); LINE - EXACT = +0.0055"},
@@ -168,6 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
         // DF 0.66 is not exactly 0.66 in single precision; its typed rounding covers that.
         Entry{"FractionalDfsOfFewDigits", 0.66f, 1.59f, "17157.8791", "66.3114", 1,
               "EXACT T 636.6192 AT TAIL 0.0005 (TWO TAILS 0.001); LINE - EXACT = +10272.7304"},
+        // Tails near 1e-284: their mean taken in logs, not as a product that
+        // underflows (9.9993068E+09 at 3.10236E-284 by mpmath).
+        Entry{"TinyTailAreas", 30, 31, "1e10", "1e10", 30.5f,
+              "EXACT T 9.9993E+09 AT TAIL 3.102E-284; LINE - EXACT = +693178.0509"},
+        // Areas near 2e-313 keep too few digits to be found again at DF 981872.
+        Entry{"AreasBelowTheNormalRange", 1000, 62, "56.", "828504", 981872,
+              "NO CHECK APPLIES: A T VALUE GIVES NO TAIL AREA"},
         Entry{"ExactTBeyondTheDoubleRange", 20, 30, "2.086", "2.042", 0.0001f,
               "NO CHECK APPLIES: THE EXACT T AT THE DESIRED DF IS TOO LARGE"}),
     [](const ::testing::TestParamInfo<Entry>& entry) { return std::string(entry.param.name); });

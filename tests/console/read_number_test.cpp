@@ -123,6 +123,50 @@ TEST(ReadNumber, TypedTexts) {
   expectEachRow(cases, readTypedNumber);
 }
 
+// How finely each was typed, and what the reading left over: the check's half
+// unit and its warning come from this one reading.
+TEST(ReadNumber, LastTypedPlaceAndWhereTheReadingStopped) {
+  const struct {
+    std::string typed;
+    double halfUnit;
+    std::string_view read;  // the text the number took, leading blanks included
+    bool leavesText;
+  } cases[] = {
+      {.typed = "2.086", .halfUnit = 0.0005, .read = "2.086", .leavesText = false},
+      {.typed = "2.1", .halfUnit = 0.05, .read = "2.1", .leavesText = false},
+      {.typed = " -2.50  ", .halfUnit = 0.005, .read = " -2.50", .leavesText = false},
+      {.typed = "2\t\0"s, .halfUnit = 0.5, .read = "2", .leavesText = false},
+      {.typed = "&H2", .halfUnit = 0.5, .read = "&H2", .leavesText = false},
+      {.typed = "&H1FZ", .halfUnit = 0.5, .read = "&H1F", .leavesText = true},
+      {.typed = "2086E-3", .halfUnit = 0.0005, .read = "2086E-3", .leavesText = false},
+      // exponent digits as many as typed: no cap that a longer form slips past
+      {.typed = "2024E-0000003", .halfUnit = 0.0005, .read = "2024E-0000003", .leavesText = false},
+      {.typed = "2.086D1", .halfUnit = 0.005, .read = "2.086D1", .leavesText = false},
+      {.typed = "2.086e", .halfUnit = 0.0005, .read = "2.086e", .leavesText = false},
+      {.typed = "12abc", .halfUnit = 0.5, .read = "12", .leavesText = true},
+      {.typed = "2.O42", .halfUnit = 0.5, .read = "2.", .leavesText = true},
+      {.typed = "2,042", .halfUnit = 0.5, .read = "2", .leavesText = true},
+      {.typed = "2.042x", .halfUnit = 0.0005, .read = "2.042", .leavesText = true},
+      {.typed = "2 5", .halfUnit = 0.5, .read = "2", .leavesText = true},
+      {.typed = "3\0"
+                "4"s,
+       .halfUnit = 0.5,
+       .read = "3",
+       .leavesText = true},
+      {.typed = ".5", .halfUnit = 0.05, .read = ".5", .leavesText = false},
+      {.typed = "abc", .halfUnit = 0.5, .read = "", .leavesText = true},
+      {.typed = "", .halfUnit = 0.5, .read = "", .leavesText = false},
+      {.typed = "  ", .halfUnit = 0.5, .read = "  ", .leavesText = false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.typed));
+    const TypedNumber number = readTyped(c.typed);
+    EXPECT_DOUBLE_EQ(number.halfUnit(), c.halfUnit);
+    EXPECT_EQ(std::string_view(c.typed).substr(0, number.end), c.read);
+    EXPECT_EQ(number.leavesText(c.typed), c.leavesText);
+  }
+}
+
 TEST(ReadNumber, LongLines) {
   const std::string mib(1 << 20, '0');
   EXPECT_EQ(readTypedNumber(mib + "5"), 5);

@@ -33,6 +33,14 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
+// The report's lines that fit in `bytes`.
+std::string wholeLinesWithin(std::size_t bytes) {
+  std::string lines(kReportHeader);
+  while (lines.size() + kOneEntry.size() - kReportHeader.size() <= bytes)
+    lines += kOneEntry.substr(kReportHeader.size());
+  return lines;
+}
+
 std::vector<FaultCase> faultCases() {
   const std::string before = "kept\r\n";
   return {
@@ -59,13 +67,13 @@ std::vector<FaultCase> faultCases() {
        .shell = "cp answers.txt INT_DATA && exec \"$0\" -b INT_DATA",
        .intData = "",
        .status = 2,
-       .err = "korvat: cannot read INT_DATA: it is the report file INT_DATA, left as it is\n",
+       .err = "korvat: cannot read 'INT_DATA': it is the report file INT_DATA, left as it is\n",
        .intDataAfter = kTypical},
       {.name = "FileLinkedToTheReport",
        .shell = "ln -s INT_DATA answers && exec \"$0\" -b answers",
        .intData = before,
        .status = 2,
-       .err = "korvat: cannot read answers: it is the report file INT_DATA, left as it is\n",
+       .err = "korvat: cannot read 'answers': it is the report file INT_DATA, left as it is\n",
        .intDataAfter = before},
       {.name = "StandardInputIsTheReport",
        .shell = "exec \"$0\" -b < INT_DATA",
@@ -86,6 +94,27 @@ std::vector<FaultCase> faultCases() {
        .status = 1,
        .err = "korvat: line 6: longer than 255 characters; the run ends there\n",
        .intDataAfter = kOneEntry},
+      {.name = "ReportIsASymbolicLink",
+       .shell = "ln -s elsewhere INT_DATA && exec \"$0\" -b answers.txt",
+       .intData = "",
+       .status = 75,
+       .err = "Error 75  at pgm-ctr: 1010 \nkorvat: INT_DATA is a symbolic link\n",
+       .intDataAfter = ""},
+      // A name that would split the message and colour the terminal.
+      {.name = "FileNameWithControlBytes",
+       .shell = "exec \"$0\" -b \"$(printf 'x\\ny\\033[31mRED')\"",
+       .intData = "",
+       .status = 1,
+       .err = "korvat: cannot read 'x\\ny\\033[31mRED': No such file or directory\n",
+       .intDataAfter = ""},
+      // sh's ulimit -f counts 512-byte blocks.
+      {.name = "FileSizeLimit",
+       .shell = "for i in $(seq 60); do cat answers.txt; done > many && ulimit -f 1 && "
+                "exec \"$0\" -b many",
+       .intData = "",
+       .status = 61,
+       .err = "Error 61  at pgm-ctr: 1140 \n",
+       .intDataAfter = wholeLinesWithin(512)},
       {.name = "FileAfterDoubleDash",
        .shell = "mv -- answers.txt -answers.txt && exec \"$0\" -b -- -answers.txt",
        .intData = "",

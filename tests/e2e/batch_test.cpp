@@ -71,7 +71,7 @@ std::vector<BatchCase> batchCases() {
        false,
        1,
        "",
-       "korvat: cannot read missing.txt: No such file or directory\n",
+       "korvat: cannot read 'missing.txt': No such file or directory\n",
        ""},
       {"ReportIsADirectory",
        {"--batch"},
@@ -79,7 +79,7 @@ std::vector<BatchCase> batchCases() {
        true,
        75,
        "",
-       "Error 75  at pgm-ctr: 1010 \n",
+       "Error 75  at pgm-ctr: 1010 \nkorvat: INT_DATA is a directory\n",
        ""},
   };
 }

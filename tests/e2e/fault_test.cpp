@@ -229,11 +229,16 @@ void noCoreDump(const TempDir& /*dir*/, PtySession::Options& options) {
 // restore it, gone, or the shell's own screen).
 struct ScreenAfter {
   std::optional<std::string> firstRow;
+  std::string secondRow = {};  // a pattern; empty: blank
 };
 
 ScreenAfter unseen() { return {}; }
 ScreenAfter blank() { return {""}; }
 ScreenAfter firstRowReads(std::string pattern) { return {std::move(pattern)}; }
+// A run-time error's report and its cause in words under it.
+ScreenAfter reportAndCause(std::string report, std::string cause) {
+  return {std::move(report), std::move(cause)};
+}
 
 struct Fault {
   const char* name;
@@ -289,7 +294,9 @@ TEST_P(KorvatFault, LosesNothingAndGivesTheTerminalBack) {
   if (sanitizerReport) return;
   EXPECT_TRUE(std::regex_match(s.screen().rowText(1), std::regex(*f.screen.firstRow + " *")))
       << s.dump();
-  for (int row = 2; row <= s.screen().rows(); ++row) {
+  EXPECT_TRUE(std::regex_match(s.screen().rowText(2), std::regex(f.screen.secondRow + " *")))
+      << s.dump();
+  for (int row = 3; row <= s.screen().rows(); ++row) {
     EXPECT_EQ(s.screen().rowText(row), std::string(80, ' ')) << "row " << row << "\n" << s.dump();
   }
 }
@@ -426,27 +433,30 @@ INSTANTIATE_TEST_SUITE_P(
               .report = ReportCheck::absent(),
               .screen = unseen(),
               .pidFiles = {"shell.pid"}},
-        Fault{.name = "IntDataALinkToAnotherFile",
-              .prepare = [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "theirs"); },
-              .reach = atTheMenu(),
-              .strike = typed("\r"),
-              .status = "exit 75",
-              .report = linkLeftAlone("theirs"),
-              .screen = firstRowReads("Error 75  at pgm-ctr: 1010 ")},
-        Fault{.name = "IntDataADanglingLink",
-              .prepare = [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "elsewhere"); },
-              .reach = atTheMenu(),
-              .strike = typed("\r"),
-              .status = "exit 75",
-              .report = linkLeftAlone("elsewhere"),
-              .screen = firstRowReads("Error 75  at pgm-ctr: 1010 ")},
-        Fault{.name = "IntDataALinkToADevice",
-              .prepare = [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "/dev/full"); },
-              .reach = atTheMenu(),
-              .strike = typed("\r"),
-              .status = "exit 75",
-              .report = linkLeftAlone("/dev/full"),
-              .screen = firstRowReads("Error 75  at pgm-ctr: 1010 ")},
+        Fault{
+            .name = "IntDataALinkToAnotherFile",
+            .prepare = [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "theirs"); },
+            .reach = atTheMenu(),
+            .strike = typed("\r"),
+            .status = "exit 75",
+            .report = linkLeftAlone("theirs"),
+            .screen = reportAndCause("Error 75  at pgm-ctr: 1010 ", "INT_DATA is a symbolic link")},
+        Fault{
+            .name = "IntDataADanglingLink",
+            .prepare = [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "elsewhere"); },
+            .reach = atTheMenu(),
+            .strike = typed("\r"),
+            .status = "exit 75",
+            .report = linkLeftAlone("elsewhere"),
+            .screen = reportAndCause("Error 75  at pgm-ctr: 1010 ", "INT_DATA is a symbolic link")},
+        Fault{
+            .name = "IntDataALinkToADevice",
+            .prepare = [](const TempDir& dir, PtySession::Options&) { linkTo(dir, "/dev/full"); },
+            .reach = atTheMenu(),
+            .strike = typed("\r"),
+            .status = "exit 75",
+            .report = linkLeftAlone("/dev/full"),
+            .screen = reportAndCause("Error 75  at pgm-ctr: 1010 ", "INT_DATA is a symbolic link")},
         Fault{.name = "IntDataAFifo",
               .prepare =
                   [](const TempDir& dir, PtySession::Options&) {
@@ -456,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
               .strike = typed("\r"),
               .status = "exit 75",
               .report = stillOfType(fs::file_type::fifo),
-              .screen = firstRowReads("Error 75  at pgm-ctr: 1010 ")},
+              .screen = reportAndCause("Error 75  at pgm-ctr: 1010 ", "INT_DATA is a FIFO")},
         Fault{.name = "IntDataASocket",
               .prepare = [](const TempDir& dir,
                             PtySession::Options&) { makeSocket(dir.file("INT_DATA")); },
@@ -464,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
               .strike = typed("\r"),
               .status = "exit 75",
               .report = stillOfType(fs::file_type::socket),
-              .screen = firstRowReads("Error 75  at pgm-ctr: 1010 ")},
+              .screen = reportAndCause("Error 75  at pgm-ctr: 1010 ", "INT_DATA is a socket")},
         Fault{.name = "FileSizeLimitAtTheFirstEntry",
               .prepare =
                   [](const TempDir&, PtySession::Options& options) {

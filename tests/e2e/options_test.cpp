@@ -74,6 +74,30 @@ TEST_P(KorvatAnswers, InATerminalLeaveItAlone) {
   EXPECT_EQ(termiosDiff(s.termiosBefore(), s.termiosNow()), "");
 }
 
+// Standard output a full device: status 1 and why, not silence.
+TEST(KorvatAnswersIntoAFullDevice, SayWhy) {
+  const struct {
+    const char* option;
+    std::string err;
+  } cases[] = {
+      {"--help",
+       "korvat: cannot write the help text to standard output: No space left on device\n"},
+      {"--version",
+       "korvat: cannot write the version line to standard output: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    TempDir dir;
+    PipedRun run;
+    run.argv = {"/bin/sh", "-c", std::string("exec \"$0\" ") + c.option + " > /dev/full",
+                KORVAT_BINARY};
+    run.cwd = dir.path();
+    const PipedResult r = runPiped(run);
+    EXPECT_EQ(r.exit.text(), "exit 1");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Options, KorvatAnswers, testing::ValuesIn(answers()),
                          [](const testing::TestParamInfo<Answer>& answer) {
                            return std::string(answer.param.name);

@@ -141,6 +141,7 @@ struct Ending {
   // What stands above the last line: Shell to DOS's message, written before
   // the shell was to start.
   const char* lineAbove = nullptr;
+  const char* causeLine = "";  // for the row under the last line: a run-time error's cause
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -170,7 +171,10 @@ TEST_P(KorvatEnd, RestoresTheTerminalAndLeavesItsLastLine) {
   EXPECT_TRUE(
       std::regex_match(s.screen().rowText(last), std::regex(std::string(c.lastLine) + " *")))
       << s.dump();
-  for (int row = last + 1; row <= 25; ++row) {
+  EXPECT_TRUE(
+      std::regex_match(s.screen().rowText(last + 1), std::regex(std::string(c.causeLine) + " *")))
+      << s.dump();
+  for (int row = last + 2; row <= 25; ++row) {
     EXPECT_EQ(s.screen().rowText(row), screenRow()) << "row " << row << "\n" << s.dump();
   }
 }
@@ -204,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                true,
                [](KorvatSession& s) { s.choose(1, 1); },
                "exit 75",
-               "Error 75  at pgm-ctr: [0-9]+ "},
+               "Error 75  at pgm-ctr: [0-9]+ ",
+               nullptr,
+               "INT_DATA is a directory"},
         Ending{"ShellToDosWithAShellThatIsNoProgram",
                {{"SHELL", "/nonexistent/sh"}},
                false,
@@ -223,7 +229,8 @@ TEST(KorvatRunTimeError, ReportLineIsWrittenToTheBlank) {
   s.choose(1, 1);
   ASSERT_EQ(s.waitExit(kLong).text(), "exit 75") << s.dump();
   // The last bytes written: the line and its end (the tty adds a CR to the NL).
-  EXPECT_TRUE(std::regex_search(s.rawOutput(), std::regex("Error 75  at pgm-ctr: 1010 \r+\n$")))
+  EXPECT_TRUE(std::regex_search(
+      s.rawOutput(), std::regex("Error 75  at pgm-ctr: 1010 \r+\nINT_DATA is a directory\r+\n$")))
       << s.rawOutput();
 }
 

@@ -14,8 +14,10 @@ class StringSink : public ByteSink {
  public:
   std::string text;
   bool refuse = false;
+  int writes = 0;
 
   bool write(std::string_view bytes) override {
+    ++writes;
     if (refuse) return false;
     text.append(bytes);
     return true;

@@ -10,6 +10,7 @@ namespace korvat {
 class PosixFileSystem : public FileSystem {
  public:
   OpenResult openForOutput(const std::string& name) override;
+  std::string refusalCause(const std::string& name) override;
 };
 
 }  // namespace korvat

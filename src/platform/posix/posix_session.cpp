@@ -24,6 +24,7 @@ void sayOnStderr(std::string_view line) {
 struct Ending {
   int status = 0;
   std::string farewell;
+  std::string cause;
   std::string internalError;  // non-empty: a fault of the program itself
 };
 
@@ -32,11 +33,11 @@ Ending runProgram(const std::function<void(Machine&)>& program, Machine& machine
     program(machine);
     return {};
   } catch (const ProgramEnd& end) {
-    return {end.status, end.farewell, {}};
+    return {end.status, end.farewell, end.cause, {}};
   } catch (const std::exception& e) {
-    return {1, {}, e.what()};
+    return {1, {}, {}, e.what()};
   } catch (...) {
-    return {1, {}, "unknown exception"};
+    return {1, {}, {}, "unknown exception"};
   }
 }
 
@@ -67,6 +68,7 @@ int runOnTerminal(CommandRunner& commands, const std::function<void(Machine&)>& 
     sayOnStderr("korvat: internal error: " + ending.internalError);
   } else if (!ending.farewell.empty()) {
     terminal.writeLineAfterTeardown(ending.farewell);
+    if (!ending.cause.empty()) terminal.writeLineAfterTeardown(ending.cause);
   }
   return ending.status;
 }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,15 +36,13 @@ bool FdSink::isFile(const std::string& path) const { return sameFile(fd_, path);
 
 bool FdSource::isFile(const std::string& path) const { return sameFile(fd_, path); }
 
-// sigaction, not signal(): the latter brings in a table of its own.
-void brokenPipesFailWrites() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
+bool FdSink::write(std::string_view bytes) {
+  if (const int err = writeAll(fd_, bytes)) {
+    error_ = err;
+    return false;
+  }
+  return true;
 }
-
-bool FdSink::write(std::string_view bytes) { return writeAll(fd_, bytes) == 0; }
 
 FdSink& standardOutput() {
   static FdSink sink(STDOUT_FILENO);

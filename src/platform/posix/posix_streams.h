@@ -13,18 +13,18 @@ class FdSink : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
   bool write(std::string_view bytes) override;
+  // The errno of the last write refused, 0 before any.
+  int error() const { return error_; }
   // Whether the stream is the file at `path` (symbolic links followed).
   bool isFile(const std::string& path) const;
 
  private:
   int fd_;
+  int error_ = 0;
 };
 
 FdSink& standardOutput();
 FdSink& standardError();
-
-// A reader that goes away makes writes fail (EPIPE) rather than end the process.
-void brokenPipesFailWrites();
 
 class FdSource : public ByteSource {
  public:

@@ -1,0 +1,17 @@
+#include "platform/posix/process_setup.h"
+
+#include <signal.h>
+
+#include <initializer_list>
+
+namespace korvat {
+
+// sigaction, not signal(): the latter brings in a table of its own.
+void setUpProcessForWrites() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (const int signo : {SIGPIPE, SIGXFSZ}) sigaction(signo, &ignore, nullptr);
+}
+
+}  // namespace korvat
