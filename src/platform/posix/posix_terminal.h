@@ -126,6 +126,7 @@ class PosixTerminal : public Terminal {
   ModeSet wanted_ =
       ModeSet{}.with(TerminalMode::kAlternateScreen);  // while the program has the screen
   ModeSet on_;                                         // what the terminal has now
+  std::string held_;  // the start's switch and queries, for the first frame's write
   bool queried_ = false;         // the queries went out (once, at the first start)
   bool repliesSettled_ = false;  // their last answer came, or was waited for in vain
   bool hungUp_ = false;

@@ -170,7 +170,7 @@ void PosixTerminal::readInput(std::vector<Key>& keys) {
 // is waited for a short while, once. The keys read meanwhile are dropped, as
 // the type-ahead is at each of those points.
 void PosixTerminal::settleReplies() {
-  if (!queried_ || repliesSettled_ || hungUp_ || !rawActive_ || keysLeft_) return;
+  if (!queried_ || !held_.empty() || repliesSettled_ || hungUp_ || !rawActive_ || keysLeft_) return;
   repliesSettled_ = true;
   const auto giveUp = std::chrono::steady_clock::now() + kReplyPatience;
   std::vector<Key> dropped;
