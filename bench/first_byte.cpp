@@ -58,8 +58,29 @@ char* const kEnv[] = {const_cast<char*>("TERM=xterm-256color"),
                       const_cast<char*>("LANG=C.UTF-8"), const_cast<char*>("HOME=/nonexistent"),
                       nullptr};
 
-// Microseconds from just before fork() to the first byte read.
-double firstByteUs(const std::string& program) {
+struct FirstByte {
+  double us = 0;        // from just before fork() to the first byte read
+  double faults = 0;    // the child's page faults by then (minor and major)
+};
+
+// Fields 10 and 12 of /proc/PID/stat: the minor and major faults.
+double pageFaults(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return 0;
+  char text[1024] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  const std::string stat(text, n);
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  unsigned long minor = 0;
+  unsigned long major = 0;
+  std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %lu %*u %lu", &minor, &major);
+  return static_cast<double>(minor + major);
+}
+
+FirstByte firstByte(const std::string& program) {
   winsize size{};
   size.ws_col = 80;
   size.ws_row = 25;
@@ -73,16 +94,17 @@ double firstByteUs(const std::string& program) {
     _exit(127);
   }
   pollfd fd{master, POLLIN, 0};
-  double us = -1;
+  FirstByte got{-1, 0};
   if (poll(&fd, 1, 5000) == 1 && (fd.revents & POLLIN) != 0) {
-    us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-             .count();
+    got.us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                 .count();
+    got.faults = pageFaults(pid);
   }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   close(master);
-  if (us < 0) throw std::runtime_error(program + " wrote nothing");
-  return us;
+  if (got.us < 0) throw std::runtime_error(program + " wrote nothing");
+  return got;
 }
 
 double median(std::vector<double> v) {
@@ -108,12 +130,16 @@ int main(int argc, char** argv) {
   std::vector<double> korvat;
   std::vector<double> oneLine;
   std::vector<double> ratios;  // run by run, so that the machine's load weighs on both
+  std::vector<double> korvatFaults;
+  std::vector<double> oneLineFaults;
   for (int run = 0; run < s.runs; ++run) {
-    const double k = firstByteUs(s.korvat);
-    const double o = firstByteUs(s.oneLine);
-    korvat.push_back(k);
-    oneLine.push_back(o);
-    ratios.push_back(k / o);
+    const FirstByte k = firstByte(s.korvat);
+    const FirstByte o = firstByte(s.oneLine);
+    korvat.push_back(k.us);
+    oneLine.push_back(o.us);
+    ratios.push_back(k.us / o.us);
+    korvatFaults.push_back(k.faults);
+    oneLineFaults.push_back(o.faults);
   }
   std::printf("\nExec to first byte, us, %d runs each, taking turns:\n\n", s.runs);
   std::printf("%-22s %8s %8s %8s %8s\n", "program", "median", "q1", "q3", "lowest");
@@ -121,5 +147,8 @@ int main(int argc, char** argv) {
   report("static one-line write", oneLine);
   std::printf("%-22s %8.2f %8.2f %8.2f %17s\n", "KORVAT / one line", median(ratios),
               quartile(ratios, 0.25), quartile(ratios, 0.75), "goal <= 1.1");
+  std::printf("\nPage faults by the first byte (the child's, from fork on):\n\n");
+  report("KORVAT", korvatFaults);
+  report("static one-line write", oneLineFaults);
   return 0;
 }
