@@ -39,6 +39,7 @@ constexpr Row kRows[] = {
     {Figure::KeyEntryBytes, "key by key: entry, B", "<= 400", 0},
     {Figure::KeyEntryFrames, "  frames", "", 0},
     {Figure::SessionBytes, "key by key: 10-entry session, B", "<= 7000", 0},
+    {Figure::TmuxSessionBytes, "  the same in a real tmux, B", "<= 1.1 x", 0},
     {Figure::IdleCpuMs, "idle at menu: CPU (ticks), ms", "0", 0},
     {Figure::IdleRunMs, "idle at menu: CPU (schedstat), ms", "", 3},
     {Figure::IdleSwitches, "idle at menu: context switches", "<= 10", 0},

@@ -39,6 +39,7 @@ enum class Figure {
   KeyEntryBytes,   // a whole entry: five answers, the result, the key
   KeyEntryFrames,  // synchronized-output frames in it
   SessionBytes,    // start, title, menu, ten entries, 0, Exit
+  TmuxSessionBytes,  // the same keys in a real tmux: what korvat wrote to its pane
   MegabyteWallMs,  // 1 MiB pasted into a prompt: from the write to the last byte
   MegabyteRunMs,   // its CPU time (schedstat)
   MegabyteNsPerByte,

@@ -99,9 +99,9 @@ class Typist {
 
 // Start, title, menu, Input Data, ten entries, 0 at the first prompt, the menu
 // again and Exit program.
-void korvatSession(const Program& program, const std::string& term, Samples& samples) {
+void korvatSession(const Program& program, const RunSettings& settings, Samples& samples) {
   const e2e::TempDir dir;
-  PtySession session(sessionOptions(dir, program.argv, term));
+  PtySession session(sessionOptions(dir, program.argv, settings.term, settings.kittyModel));
   Typist typist(session, samples);
   if (!menuShown(session, 10s)) typist.fail("no menu");
   session.waitQuiet(kKeyQuiet, 5s);
@@ -143,12 +143,12 @@ void dialogSession(const Program& program, const std::string& term, Samples& sam
 
 }  // namespace
 
-void measureTypedKeys(const Program& program, const std::string& term, Samples& samples) {
+void measureTypedKeys(const Program& program, const RunSettings& settings, Samples& samples) {
   Samples taken;  // a run that fails half-way adds nothing
   if (program.isKorvat) {
-    korvatSession(program, term, taken);
+    korvatSession(program, settings, taken);
   } else {
-    dialogSession(program, term, taken);
+    dialogSession(program, settings.term, taken);
   }
   samples.addAll(taken);
 }

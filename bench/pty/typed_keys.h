@@ -14,6 +14,6 @@ namespace korvat::bench {
 // One session of KORVAT, or of dialog (its menu in `program.argv`), under
 // TERM `term` (empty: the harness's xterm-256color); adds one sample of each
 // figure, and one of the echo for every character typed.
-void measureTypedKeys(const Program& program, const std::string& term, Samples& samples);
+void measureTypedKeys(const Program& program, const RunSettings& settings, Samples& samples);
 
 }  // namespace korvat::bench
