@@ -54,13 +54,12 @@ Settings parse(int argc, char** argv) {
 }
 
 // The child's whole environment, the same for both programs.
-char* const kEnv[] = {const_cast<char*>("TERM=xterm-256color"),
-                      const_cast<char*>("LANG=C.UTF-8"), const_cast<char*>("HOME=/nonexistent"),
-                      nullptr};
+char* const kEnv[] = {const_cast<char*>("TERM=xterm-256color"), const_cast<char*>("LANG=C.UTF-8"),
+                      const_cast<char*>("HOME=/nonexistent"), nullptr};
 
 struct FirstByte {
-  double us = 0;        // from just before fork() to the first byte read
-  double faults = 0;    // the child's page faults by then (minor and major)
+  double us = 0;      // from just before fork() to the first byte read
+  double faults = 0;  // the child's page faults by then (minor and major)
 };
 
 // Fields 10 and 12 of /proc/PID/stat: the minor and major faults.
@@ -96,8 +95,8 @@ FirstByte firstByte(const std::string& program) {
   pollfd fd{master, POLLIN, 0};
   FirstByte got{-1, 0};
   if (poll(&fd, 1, 5000) == 1 && (fd.revents & POLLIN) != 0) {
-    got.us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                 .count();
+    got.us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     got.faults = pageFaults(pid);
   }
   kill(pid, SIGKILL);

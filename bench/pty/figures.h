@@ -34,14 +34,14 @@ enum class Figure {
   EntryBytes,     // one entry typed answer by answer: five answers, the result, the key
   EntryFrames,    // synchronized-output frames in it
   EntryReads,
-  EchoBytes,       // typed key by key: one echoed character
-  BackspaceBytes,  // a Backspace after a character
-  KeyEntryBytes,   // a whole entry: five answers, the result, the key
-  KeyEntryFrames,  // synchronized-output frames in it
-  SessionBytes,    // start, title, menu, ten entries, 0, Exit
+  EchoBytes,         // typed key by key: one echoed character
+  BackspaceBytes,    // a Backspace after a character
+  KeyEntryBytes,     // a whole entry: five answers, the result, the key
+  KeyEntryFrames,    // synchronized-output frames in it
+  SessionBytes,      // start, title, menu, ten entries, 0, Exit
   TmuxSessionBytes,  // the same keys in a real tmux: what korvat wrote to its pane
-  MegabyteWallMs,  // 1 MiB pasted into a prompt: from the write to the last byte
-  MegabyteRunMs,   // its CPU time (schedstat)
+  MegabyteWallMs,    // 1 MiB pasted into a prompt: from the write to the last byte
+  MegabyteRunMs,     // its CPU time (schedstat)
   MegabyteNsPerByte,
   RawReaderWallMs,  // the same 1 MiB into a raw pty reader, in the same run
   RawReaderRunMs,

@@ -21,8 +21,8 @@ struct Program {
 struct RunSettings {
   std::chrono::milliseconds idle{10000};
   int moves = 20;
-  std::string rawReader;  // the raw pty reader a megabyte paste is set against; none: left out
-  std::string term;       // TERM for the program; empty: the harness's xterm-256color
+  std::string rawReader;    // the raw pty reader a megabyte paste is set against; none: left out
+  std::string term;         // TERM for the program; empty: the harness's xterm-256color
   bool kittyModel = false;  // the terminal answers as kitty and fills scrolled-in rows as it does
 };
 

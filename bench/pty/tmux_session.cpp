@@ -38,7 +38,9 @@ long long sizeOf(const std::string& path) {
 class TmuxTypist {
  public:
   TmuxTypist(const e2e::TempDir& dir, std::string tmux)
-      : tmux_(std::move(tmux)), socket_(dir.file("tmux.sock")), config_(dir.file("tmux.conf")),
+      : tmux_(std::move(tmux)),
+        socket_(dir.file("tmux.sock")),
+        config_(dir.file("tmux.conf")),
         log_(dir.file("writes.log")) {}
 
   const std::string& log() const { return log_; }
@@ -52,7 +54,8 @@ class TmuxTypist {
     piped.env = {{"LC_ALL", "C.UTF-8"}};
     const e2e::PipedResult result = e2e::runPiped(piped);
     if (result.exit.text() != "exit 0")
-      throw std::runtime_error("tmux " + args.front() + ": " + result.exit.text() + " " + result.err);
+      throw std::runtime_error("tmux " + args.front() + ": " + result.exit.text() + " " +
+                               result.err);
   }
 
   // Until the log has stood still for `quiet`, after it first grew (or `most`).

@@ -107,7 +107,7 @@ struct sigaction restored(const SavedAction& action) {
 std::array<SavedAction, NSIG> gOriginal{};
 std::array<bool, NSIG> gTaken{};
 bool gInstalled = false;
-bool gLeadsSession = false;  // read once: the program never changes its session
+bool gLeadsSession = false;   // read once: the program never changes its session
 bool gCatchingStops = false;  // TSTP's action is the note's now
 int gWakeRead = -1;
 std::atomic<int> gWakeWrite{-1};

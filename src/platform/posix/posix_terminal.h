@@ -126,12 +126,12 @@ class PosixTerminal : public Terminal {
   ModeSet wanted_ =
       ModeSet{}.with(TerminalMode::kAlternateScreen);  // while the program has the screen
   ModeSet on_;                                         // what the terminal has now
-  std::string held_;  // the start's switch and queries, for the first frame's write
+  std::string held_;             // the start's switch and queries, for the first frame's write
   bool queried_ = false;         // the queries went out (once, at the first start)
   bool repliesSettled_ = false;  // their last answer came, or was waited for in vain
   bool hungUp_ = false;
-  bool frameCut_ = false;  // a write to the terminal did not end whole
-  bool stalled_ = false;   // the terminal took nothing for a while as it was given back
+  bool frameCut_ = false;   // a write to the terminal did not end whole
+  bool stalled_ = false;    // the terminal took nothing for a while as it was given back
   bool pageReads_ = false;  // a read filled the small buffer: reads of a page from now on
   unsigned seenInterrupts_ = 0;
   unsigned seenResizes_ = 0;

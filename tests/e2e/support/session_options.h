@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/modelled_answers.h"
 #include "support/byte_rewrites.h"
+#include "support/modelled_answers.h"
 
 namespace korvat::e2e {
 
