@@ -3,6 +3,7 @@
 //
 //   korvat_pty_bench [--korvat PATH [--korvat-shared PATH]] [--runs N] [--idle SECONDS]
 //                    [--term NAME] [--no-peers] [--no-strace] [--no-callgrind] [--no-typing]
+//                    [--kitty-model] [--tmux]
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "pty/figures.h"
 #include "pty/program_run.h"
 #include "pty/side_runs.h"
+#include "pty/tmux_session.h"
 #include "pty/typed_keys.h"
 
 namespace {
@@ -36,6 +38,7 @@ struct Settings {
   bool strace = true;
   bool callgrind = true;
   bool typing = true;  // the key-by-key session, for KORVAT and dialog
+  bool tmux = false;   // the same session of KORVAT's in a real tmux too
 };
 
 // The peers' menu: the same four items at the same terminal size.
@@ -56,7 +59,7 @@ std::optional<std::string> inPath(const std::string& name) {
 [[noreturn]] void usage() {
   std::cerr << "usage: korvat_pty_bench [--korvat PATH [--korvat-shared PATH]] [--runs N] "
                "[--idle SECONDS] [--term NAME] [--no-peers] [--no-strace] [--no-callgrind] "
-               "[--no-typing]\n";
+               "[--no-typing] [--kitty-model] [--tmux]\n";
   std::exit(2);
 }
 
@@ -85,6 +88,10 @@ Settings parse(int argc, char** argv) {
       s.callgrind = false;
     } else if (arg == "--no-typing") {
       s.typing = false;
+    } else if (arg == "--kitty-model") {
+      s.run.kittyModel = true;
+    } else if (arg == "--tmux") {
+      s.tmux = true;
     } else {
       usage();
     }
@@ -118,8 +125,7 @@ void measureAll(const Settings& s, const std::vector<Program>& list,
         korvat::bench::measureRun(list[i], s.run, results[i].samples);
         // whiptail cannot chain its boxes into an entry.
         if (s.typing && (list[i].isKorvat || list[i].name == "dialog"))
-          korvat::bench::measureTypedKeys(list[i], s.run.term, s.run.echoKeys,
-                                          results[i].samples);
+          korvat::bench::measureTypedKeys(list[i], s.run, results[i].samples);
       } catch (const std::exception& e) {
         std::cerr << "  run failed: " << e.what() << "\n";
       }
@@ -139,6 +145,26 @@ void traceAll(const std::vector<Program>& list, std::vector<ProgramSamples>& res
       korvat::bench::measureWrites(list[i], *strace, results[i].samples);
     } catch (const std::exception& e) {
       std::cerr << "  traced run failed: " << e.what() << "\n";
+    }
+  }
+}
+
+// The key-by-key session again in a real tmux, under --term (tmux-256color
+// where none is given), for what korvat writes there.
+void tmuxAll(const Settings& s, std::vector<ProgramSamples>& results) {
+  const std::optional<std::string> tmux = inPath("tmux");
+  const std::optional<std::string> strace = inPath("strace");
+  if (!tmux || !strace) {
+    std::cerr << (tmux ? "strace" : "tmux") << " is not installed: the tmux session left out\n";
+    return;
+  }
+  const std::string term = s.run.term.empty() ? "tmux-256color" : s.run.term;
+  for (int run = 1; run <= s.runs; ++run) {
+    std::cerr << "tmux " << run << "/" << s.runs << ": KORVAT under " << term << "\n";
+    try {
+      korvat::bench::measureTmuxSession(s.korvat, *tmux, *strace, term, results[0].samples);
+    } catch (const std::exception& e) {
+      std::cerr << "  tmux session failed: " << e.what() << "\n";
     }
   }
 }
@@ -184,6 +210,7 @@ int main(int argc, char** argv) {
   std::vector<ProgramSamples> results;
   for (const Program& p : list) results.push_back({p.name, {}});
   measureAll(settings, list, results);
+  if (settings.tmux) tmuxAll(settings, results);
   if (settings.strace) traceAll(list, results);
   if (settings.callgrind) countInstructions(settings, results);
   korvat::bench::printTable(std::cout, results, settings.runs);

@@ -39,6 +39,7 @@ constexpr Row kRows[] = {
     {Figure::KeyEntryBytes, "key by key: entry, B", "<= 345", 0},
     {Figure::KeyEntryFrames, "  frames", "", 0},
     {Figure::SessionBytes, "key by key: 10-entry session, B", "<= 6700", 0},
+    {Figure::TmuxSessionBytes, "  the same in a real tmux, B", "<= 1.1 x", 0},
     {Figure::KeyCpuUs, "key by key: CPU a key (schedstat), us", "", 1},
     {Figure::EchoKeyCpuUs, "  the echo program's, us", "", 1},
     {Figure::KeyCpuRatio, "  KORVAT / echo", "<= 1.3", 2},

@@ -39,6 +39,7 @@ enum class Figure {
   KeyEntryBytes,         // a whole entry: five answers, the result, the key
   KeyEntryFrames,        // synchronized-output frames in it
   SessionBytes,          // start, title, menu, ten entries, 0, Exit
+  TmuxSessionBytes,      // the same keys in a real tmux: what korvat wrote to its pane
   KeyCpuUs,              // CPU (schedstat) a key of the ten entries
   EchoKeyCpuUs,          // the same keys into a program that only echoes them, in the same run
   KeyCpuRatio,           // the two, a run's ratio

@@ -58,7 +58,7 @@ class Run {
         settings_(settings),
         samples_(samples),
         started_(Steady::now()),
-        session_(sessionOptions(dir_, program.argv, settings.term)) {}
+        session_(sessionOptions(dir_, program.argv, settings.term, settings.kittyModel)) {}
 
   void operator()() {
     if (program_.isKorvat) {
@@ -347,12 +347,16 @@ void measureRun(const Program& program, const RunSettings& settings, Samples& sa
 }
 
 PtySession::Options sessionOptions(const e2e::TempDir& dir, std::vector<std::string> argv,
-                                   const std::string& term) {
+                                   const std::string& term, bool kittyModel) {
   PtySession::Options options;
   options.argv = std::move(argv);
   options.cwd = dir.path();
   options.env = {{"SHELL", "/bin/sh"}};
   if (!term.empty()) options.env["TERM"] = term;
+  if (kittyModel) {
+    options.answers = e2e::kittyAnswers();
+    options.scrollInDefaultColours = true;
+  }
   return options;
 }
 

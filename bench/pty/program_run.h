@@ -21,15 +21,16 @@ struct Program {
 struct RunSettings {
   std::chrono::milliseconds idle{10000};
   int moves = 20;
-  std::string rawReader;  // the raw pty reader a megabyte paste is set against; none: left out
-  std::string echoKeys;   // the echo program typed keys' CPU is set against; none: left out
-  std::string term;       // TERM for the program; empty: the harness's xterm-256color
+  std::string rawReader;    // the raw pty reader a megabyte paste is set against; none: left out
+  std::string echoKeys;     // the echo program typed keys' CPU is set against; none: left out
+  std::string term;         // TERM for the program; empty: the harness's xterm-256color
+  bool kittyModel = false;  // the terminal answers as kitty and fills scrolled-in rows as it does
 };
 
 // A pseudo-terminal session of `argv` in `dir`, with /bin/sh for SHELL and
 // `term` for TERM (empty: the harness's xterm-256color).
 e2e::PtySession::Options sessionOptions(const e2e::TempDir& dir, std::vector<std::string> argv,
-                                        const std::string& term = "");
+                                        const std::string& term = "", bool kittyModel = false);
 
 // True once KORVAT's menu stands with the bar on its first item.
 bool menuShown(e2e::PtySession& s, std::chrono::milliseconds timeout);

@@ -155,9 +155,9 @@ void endRun(PtySession& session, Typist& typist, std::chrono::milliseconds start
 // Start, title, menu, Input Data, ten entries, 0 at the first prompt, the menu
 // again and Exit program.
 // The CPU of its keys: one sample.
-double korvatSession(const Program& program, const std::string& term, Samples& samples) {
+double korvatSession(const Program& program, const RunSettings& settings, Samples& samples) {
   const e2e::TempDir dir;
-  PtySession session(sessionOptions(dir, program.argv, term));
+  PtySession session(sessionOptions(dir, program.argv, settings.term, settings.kittyModel));
   Typist typist(session, samples);
   toFirstPrompt(session, typist, 10s, kKeyQuiet);
   for (int i = 0; i < kSessionEntries; ++i) typist.entry("x");
@@ -232,16 +232,15 @@ void dialogSession(const Program& program, const std::string& term, Samples& sam
 
 }  // namespace
 
-void measureTypedKeys(const Program& program, const std::string& term, const std::string& echo,
-                      Samples& samples) {
+void measureTypedKeys(const Program& program, const RunSettings& settings, Samples& samples) {
   Samples taken;  // a run that fails half-way adds nothing
   if (!program.isKorvat) {
-    dialogSession(program, term, taken);
-  } else if (echo.empty()) {
-    korvatSession(program, term, taken);
+    dialogSession(program, settings.term, taken);
+  } else if (settings.echoKeys.empty()) {
+    korvatSession(program, settings, taken);
   } else {
-    const double korvat = korvatSession(program, term, taken);
-    taken.add(Figure::KeyCpuRatio, korvat / echoSession(echo, taken));
+    const double korvat = korvatSession(program, settings, taken);
+    taken.add(Figure::KeyCpuRatio, korvat / echoSession(settings.echoKeys, taken));
   }
   samples.addAll(taken);
 }

@@ -14,10 +14,9 @@ namespace korvat::bench {
 // One session of KORVAT, or of dialog (its menu in `program.argv`), under
 // TERM `term` (empty: the harness's xterm-256color); adds one sample of each
 // figure, and one of the echo for every character typed. For KORVAT, the CPU
-// a key of its entries (schedstat), and where `echo` names the echo program,
-// the same keys typed into it and the two CPUs' ratio.
-void measureTypedKeys(const Program& program, const std::string& term, const std::string& echo,
-                      Samples& samples);
+// a key of its entries (schedstat), and where `settings.echoKeys` names the
+// echo program, the same keys typed into it and the two CPUs' ratio.
+void measureTypedKeys(const Program& program, const RunSettings& settings, Samples& samples);
 
 // callgrind on KORVAT (`program`: its dynamically linked build) over sessions
 // typed key by key: the user instructions of an entry and of a typed character.

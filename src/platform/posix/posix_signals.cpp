@@ -71,11 +71,19 @@ struct SavedAction {
   int flags = 0;
 };
 
+bool atDefault(const struct sigaction& sa) {
+  return (sa.sa_flags & SA_SIGINFO) == 0 && sa.sa_handler == SIG_DFL;
+}
+
+// The mask matters only to a handler: for the default action or SIG_IGN it is
+// not kept, which spares a look at every signal for most of them.
 SavedAction saved(const struct sigaction& sa) {
   SavedAction action;
   action.flags = sa.sa_flags;
   if ((sa.sa_flags & SA_SIGINFO) != 0) action.handler.info = sa.sa_sigaction;
   else action.handler.plain = sa.sa_handler;
+  if ((sa.sa_flags & SA_SIGINFO) == 0 && (sa.sa_handler == SIG_DFL || sa.sa_handler == SIG_IGN))
+    return action;
   for (int signo = 1; signo < NSIG; ++signo)
     action.mask[static_cast<std::size_t>(signo - 1)] = sigismember(&sa.sa_mask, signo) == 1;
   return action;
@@ -85,8 +93,10 @@ SavedAction saved(const struct sigaction& sa) {
 struct sigaction restored(const SavedAction& action) {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
-  for (int signo = 1; signo < NSIG; ++signo)
-    if (action.mask[static_cast<std::size_t>(signo - 1)]) sigaddset(&sa.sa_mask, signo);
+  if (action.mask.any()) {
+    for (int signo = 1; signo < NSIG; ++signo)
+      if (action.mask[static_cast<std::size_t>(signo - 1)]) sigaddset(&sa.sa_mask, signo);
+  }
   sa.sa_flags = action.flags;
   if ((action.flags & SA_SIGINFO) != 0) sa.sa_sigaction = action.handler.info;
   else sa.sa_handler = action.handler.plain;
@@ -97,6 +107,8 @@ struct sigaction restored(const SavedAction& action) {
 std::array<SavedAction, NSIG> gOriginal{};
 std::array<bool, NSIG> gTaken{};
 bool gInstalled = false;
+bool gLeadsSession = false;   // read once: the program never changes its session
+bool gCatchingStops = false;  // TSTP's action is the note's now
 int gWakeRead = -1;
 std::atomic<int> gWakeWrite{-1};
 
@@ -210,17 +222,32 @@ void forEachManaged(Each each) {
     each(Managed{signo, Treatment::Note, true});
 }
 
+// One call a signal, which sets the action and reads the old one; the rare
+// signal found ignored or handled that is not to be taken from there gets its
+// action back at once. The signals are blocked meanwhile (installSignalHandlers),
+// so none is caught in between: one that came stays pending, and is thrown
+// away where the action put back ignores it.
 void take(const Managed& m) {
   const auto i = static_cast<std::size_t>(m.signo);
   if (m.signo <= 0 || m.signo >= NSIG || gTaken[i]) return;
-  struct sigaction old {};
-  sigaction(m.signo, nullptr, &old);
-  const bool atDefault = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL;
-  if (m.onlyFromDefault && !atDefault) return;
   const struct sigaction sa = actionFor(m.treatment);
-  sigaction(m.signo, &sa, &old);
+  struct sigaction old {};
+  if (sigaction(m.signo, &sa, &old) < 0) return;
+  if (m.onlyFromDefault && !atDefault(old)) {
+    sigaction(m.signo, &old, nullptr);
+    return;
+  }
   gOriginal[i] = saved(old);
   gTaken[i] = true;
+}
+
+void takeAll() {
+  sigset_t all;
+  sigset_t old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  forEachManaged(take);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void putBackAll() {
@@ -281,7 +308,9 @@ bool installSignalHandlers() {
   gStops.store(0);
   gContinues.store(0);
   gTaken.fill(false);
-  forEachManaged(take);
+  takeAll();
+  gCatchingStops = gTaken[SIGTSTP];
+  gLeadsSession = getsid(0) == getpid();
   gInstalled = true;
   return true;
 }
@@ -324,12 +353,13 @@ void disarmEmergencyRestore() { gArmed.store(false); }
 
 // A session leader's process group is orphaned: the kernel would throw the
 // stop away, so the terminal is not given back for it either.
-bool stopsAllowed() { return gInstalled && gTaken[SIGTSTP] && getsid(0) != getpid(); }
+bool stopsAllowed() { return gInstalled && gTaken[SIGTSTP] && !gLeadsSession; }
 
 void catchStops(bool catching) {
-  if (!stopsAllowed()) return;
+  if (!stopsAllowed() || catching == gCatchingStops) return;
   const struct sigaction sa = catching ? actionFor(Treatment::Note) : restored(gOriginal[SIGTSTP]);
   sigaction(SIGTSTP, &sa, nullptr);
+  gCatchingStops = catching;
 }
 
 void stopUntilContinued() {

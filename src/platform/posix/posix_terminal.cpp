@@ -168,19 +168,24 @@ void PosixTerminal::enterRawMode() {
   });
 }
 
+// The switch and the queries go out with the first frame, in its write.
 void PosixTerminal::enterAlternateScreen() {
-  std::string out = modeChange(on_, wanted_);
-  out += queries();
-  if (!writeAll(out)) failSetUp("cannot write to the terminal");
+  held_ = modeChange(on_, wanted_);
+  held_ += queries();
   on_ = wanted_;
   stalled_ = false;
   presenter_.invalidate();
-  armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyReset);
   modes_.push([this] { leaveAlternateScreen(); });
 }
 
 void PosixTerminal::leaveAlternateScreen() {
   armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyNormal);
+  if (!held_.empty()) {  // nothing went out: there is nothing to undo
+    held_.clear();
+    on_ = ModeSet{};
+    noticeShown_ = false;
+    return;
+  }
   std::string out(frameCut_ ? kInterruptedFrameReset : kFrameReset);
   out += modeChange(on_, ModeSet{});
   if (!hungUp_) writeWhileGivingBack(out);
@@ -250,7 +255,11 @@ void PosixTerminal::refreshView() {
     return;
   }
   noticeShown_ = false;
-  if (hasScreen_) out += presenter_.render(last_);
+  if (!hasScreen_) {  // at the start: the first frame takes it along
+    held_ += out;
+    return;
+  }
+  out += presenter_.render(last_);
   writeOrHangUp(out);
 }
 

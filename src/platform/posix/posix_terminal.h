@@ -4,7 +4,10 @@
 // the signals that end the program, interrupt it or resize the terminal.
 // Every change start() makes is an undo step; teardown() runs them once.
 
+#include <sys/types.h>
 #include <termios.h>
+
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -90,6 +93,8 @@ class PosixTerminal : public Terminal {
   };
   std::optional<Instant> wakeTime(std::optional<Instant> deadline) const;
   Readable pollOnce(std::optional<Instant> wake);
+  using SmallRead = std::array<char, 256>;
+  ssize_t readSome(SmallRead& small, char*& buffer);
   void readInput(std::vector<Key>& keys);
   void expireDecoder(std::vector<Key>& keys);
   void deliver(std::vector<Key>& keys, std::size_t from);
@@ -122,11 +127,13 @@ class PosixTerminal : public Terminal {
   ModeSet wanted_ =
       ModeSet{}.with(TerminalMode::kAlternateScreen);  // while the program has the screen
   ModeSet on_;                                         // what the terminal has now
+  std::string held_;             // the start's switch and queries, for the first frame's write
   bool queried_ = false;         // the queries went out (once, at the first start)
   bool repliesSettled_ = false;  // their last answer came, or was waited for in vain
   bool hungUp_ = false;
-  bool frameCut_ = false;  // a write to the terminal did not end whole
-  bool stalled_ = false;   // the terminal took nothing for a while as it was given back
+  bool frameCut_ = false;   // a write to the terminal did not end whole
+  bool stalled_ = false;    // the terminal took nothing for a while as it was given back
+  bool pageReads_ = false;  // a read filled the small buffer: reads of a page from now on
   unsigned seenInterrupts_ = 0;
   unsigned seenResizes_ = 0;
   unsigned seenStops_ = 0;

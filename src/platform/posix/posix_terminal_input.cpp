@@ -34,10 +34,10 @@ bool mayHoldOwnKeys(std::string_view bytes) {
       kOwn, [&](char c) { return std::memchr(bytes.data(), c, bytes.size()) != nullptr; });
 }
 
-// Static, not on the stack, where a read of one key would dirty a page below
-// everything else; each read's bytes are decoded before the next read. A page
-// of its own: a read of a few keys dirties that page only, not also the one
-// its neighbours share with the C library's.
+// For reads of a page: static, not on the stack, where it would dirty pages
+// below everything else; each read's bytes are decoded before the next read. A
+// page of its own: a paste dirties that page only, not also the one its
+// neighbours share with the C library's.
 alignas(4096) char gInputBuffer[4096];
 
 }  // namespace
@@ -134,12 +134,25 @@ PosixTerminal::Readable PosixTerminal::pollOnce(std::optional<Instant> wake) {
   return ready;
 }
 
-void PosixTerminal::readInput(std::vector<Key>& keys) {
-  char* buffer = gInputBuffer;
+// One read. The first reads (the terminal's answers, keys struck one by one)
+// go to `small`, on the stack within the depth a frame drawn before them has
+// already dirtied, so that the page above stays clean until a read fills
+// them (a paste); from then on reads are of a page.
+ssize_t PosixTerminal::readSome(SmallRead& small, char*& buffer) {
+  buffer = pageReads_ ? gInputBuffer : small.data();
+  const std::size_t room = pageReads_ ? sizeof gInputBuffer : small.size();
   ssize_t n;
   do {
-    n = read(inFd_, buffer, sizeof gInputBuffer);
+    n = read(inFd_, buffer, room);
   } while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(room)) pageReads_ = true;
+  return n;
+}
+
+void PosixTerminal::readInput(std::vector<Key>& keys) {
+  SmallRead small;  // NOLINT(cppcoreguidelines-pro-type-member-init): read into
+  char* buffer = nullptr;
+  const ssize_t n = readSome(small, buffer);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
   if (n <= 0) hangUp();  // end of file or EIO: the terminal has gone
   const std::size_t from = keys.size();
@@ -157,7 +170,7 @@ void PosixTerminal::readInput(std::vector<Key>& keys) {
 // is waited for a short while, once. The keys read meanwhile are dropped, as
 // the type-ahead is at each of those points.
 void PosixTerminal::settleReplies() {
-  if (!queried_ || repliesSettled_ || hungUp_ || !rawActive_ || keysLeft_) return;
+  if (!queried_ || !held_.empty() || repliesSettled_ || hungUp_ || !rawActive_ || keysLeft_) return;
   repliesSettled_ = true;
   const auto giveUp = std::chrono::steady_clock::now() + kReplyPatience;
   std::vector<Key> dropped;
@@ -166,10 +179,11 @@ void PosixTerminal::settleReplies() {
         giveUp - std::chrono::steady_clock::now());
     pollfd fd{inFd_, POLLIN, 0};
     if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
-    const ssize_t n = read(inFd_, gInputBuffer, sizeof gInputBuffer);
+    SmallRead small;  // NOLINT(cppcoreguidelines-pro-type-member-init): read into
+    char* buffer = nullptr;
+    const ssize_t n = readSome(small, buffer);
     if (n <= 0) break;
-    decoder_.feed(std::string_view(gInputBuffer, static_cast<std::size_t>(n)), clock_.now(),
-                  dropped);
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), clock_.now(), dropped);
     dropped.clear();
   }
   decoder_.awaitCursorReport(false);  // a terminal this slow is not asked again

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 #include "platform/posix/posix_terminal.h"
 #include "platform/posix/tty_modes.h"
@@ -33,9 +34,17 @@ bool PosixTerminal::writeAll(std::string_view bytes) const {
 
 // Until the write is whole, the terminal may be inside a frame: an end signal
 // can cut it short.
+// What was held for it goes out first, in the same write.
 void PosixTerminal::writeOrHangUp(std::string_view bytes) {
   frameCut_ = true;
-  if (hungUp_ || !writeAll(bytes)) hangUp();
+  if (!held_.empty()) {
+    armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyReset);  // the screen is ours from here
+    std::string out = std::exchange(held_, {});
+    out += bytes;
+    if (hungUp_ || !writeAll(out)) hangUp();
+  } else if (hungUp_ || !writeAll(bytes)) {
+    hangUp();
+  }
   frameCut_ = false;
 }
 
