@@ -845,8 +845,16 @@ TEST(Presenter, RowsThatEndBlankAtTheFootAreDeletedInOneGo) {
   const std::vector<Case> cases = {
       {"after a scroll set the region", {}, true, false, true},
       {"before any scroll", {}, false, false, false},
-      {"without back-colour erase", {.eraseFills = false, .scrollFills = false}, true, false, false},
-      {"where rows brought in take the default colours", {.scrollFills = false}, true, false, false},
+      {"without back-colour erase",
+       {.eraseFills = false, .scrollFills = false},
+       true,
+       false,
+       false},
+      {"where rows brought in take the default colours",
+       {.scrollFills = false},
+       true,
+       false,
+       false},
       {"with a row at the foot that stays", {}, true, true, false},
   };
   for (const Case& c : cases) {
