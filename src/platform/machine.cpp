@@ -38,9 +38,12 @@ void Machine::dropMouse() {
 void Machine::awaitKey(bool withMouse) {
   if (!withMouse) dropMouse();
   if (!typeAhead_.empty()) return;
-  collect(clock_.now());
-  if (!withMouse) dropMouse();
-  if (!typeAhead_.empty() || breakPending_) return;
+  // A key struck alone was read whole: no look for more before its frame.
+  if (terminal_.inputMayBeWaiting()) {
+    collect(clock_.now());
+    if (!withMouse) dropMouse();
+    if (!typeAhead_.empty() || breakPending_) return;
+  }
   present();
   collect(std::nullopt);
   if (!withMouse) dropMouse();

@@ -32,6 +32,11 @@ class Terminal {
   // or a hang-up.
   virtual void waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) = 0;
 
+  // Whether input may have arrived unread since the last waitInput(): false
+  // only where the last read took all there was, so that a look without
+  // waiting would find nothing.
+  virtual bool inputMayBeWaiting() const { return true; }
+
   // True once for each Ctrl+Break that arrived from outside (SIGINT).
   virtual bool takeBreak() = 0;
 

@@ -55,6 +55,21 @@ TEST(MachineKeys, KeysAlreadyArrivedAreTakenWithoutAFrame) {
   EXPECT_TRUE(f.terminal.presentations().empty());
 }
 
+// A key struck alone is read whole: its frame goes out without a look for
+// more first, one call less a keystroke; where a read may have left some, the
+// look comes first.
+TEST(MachineKeys, AfterAReadThatTookAllTheFrameNeedsNoLook) {
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "read whole" : "maybe more");
+    MachineFixture f;
+    if (whole) f.terminal.readWhole();
+    f.terminal.typeAt(Instant(milliseconds(300)), "q");
+    EXPECT_EQ(f.console.inkey(), "q");
+    EXPECT_EQ(f.terminal.presentations().size(), 1u);
+    EXPECT_EQ(f.terminal.looks(), whole ? 0 : 1);
+  }
+}
+
 TEST(MachineKeys, CtrlCIsABreakNotAKey) {
   MachineFixture f;
   f.terminal.type("\x03z");

@@ -26,6 +26,7 @@ bool MemoryTerminal::shows(const ScreenMemory& screen) const {
 bool MemoryTerminal::due(const Scripted& s) const { return !s.at || *s.at <= clock_.now(); }
 
 void MemoryTerminal::waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) {
+  if (deadline && *deadline <= clock_.now()) ++looks_;
   if (keysLeft_) {
     // Keys are not read now; the time passes all the same.
     if (!deadline) throw ScriptExhausted{};

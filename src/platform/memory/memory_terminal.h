@@ -25,6 +25,8 @@ class MemoryTerminal : public Terminal {
   void key(Key k, std::optional<Instant> at = std::nullopt);
   void typeAt(Instant at, std::string_view chars);
   void sendBreak() { break_ = true; }
+  // Reads that take all there is, as a key struck alone is read whole.
+  void readWhole() { readsWhole_ = true; }
 
   const std::vector<ScreenMemory>& presentations() const { return presentations_; }
   const std::vector<Instant>& presentationTimes() const { return presentationTimes_; }
@@ -33,12 +35,15 @@ class MemoryTerminal : public Terminal {
   bool suspended() const { return suspended_; }
   bool mouse() const { return mouse_; }
   std::size_t keysLeft() const { return script_.size(); }
+  // The waits that only looked: with a deadline already passed.
+  int looks() const { return looks_; }
   // The keys a command was left to read: struck while it ran or was about to.
   const std::vector<Key>& commandKeys() const { return commandKeys_; }
 
   void present(const ScreenMemory& screen) override;
   bool shows(const ScreenMemory& screen) const override;
   void waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) override;
+  bool inputMayBeWaiting() const override { return !readsWhole_; }
   bool takeBreak() override;
   void bell() override;
   void leaveKeysToCommand() override;
@@ -63,6 +68,8 @@ class MemoryTerminal : public Terminal {
   std::vector<Instant> presentationTimes_;
   std::vector<std::string> events_;
   bool break_ = false;
+  bool readsWhole_ = false;
+  int looks_ = 0;
   bool suspended_ = false;
   bool mouse_ = false;
   bool keysLeft_ = false;

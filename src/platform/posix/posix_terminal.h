@@ -56,6 +56,7 @@ class PosixTerminal : public Terminal {
   void present(const ScreenMemory& screen) override;
   bool shows(const ScreenMemory& screen) const override;
   void waitInput(std::optional<Instant> deadline, std::vector<Key>& keys) override;
+  bool inputMayBeWaiting() const override { return !drained_; }
   bool takeBreak() override;
   void bell() override;
   void leaveKeysToCommand() override;
@@ -134,6 +135,7 @@ class PosixTerminal : public Terminal {
   bool frameCut_ = false;   // a write to the terminal did not end whole
   bool stalled_ = false;    // the terminal took nothing for a while as it was given back
   bool pageReads_ = false;  // a read filled the small buffer: reads of a page from now on
+  bool drained_ = false;    // the last read took less than it had room for
   unsigned seenInterrupts_ = 0;
   unsigned seenResizes_ = 0;
   unsigned seenStops_ = 0;

@@ -146,6 +146,7 @@ ssize_t PosixTerminal::readSome(SmallRead& small, char*& buffer) {
     n = read(inFd_, buffer, room);
   } while (n < 0 && errno == EINTR);
   if (n == static_cast<ssize_t>(room)) pageReads_ = true;
+  drained_ = n > 0 && n < static_cast<ssize_t>(room);
   return n;
 }
 
