@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 #include <string_view>
@@ -32,8 +32,10 @@ bool isPlainName(const std::string& term) {
   return !term.empty() && term != "." && term != ".." && term.find('/') == std::string::npos;
 }
 
-// Most entries are smaller than this: they are read on the stack, in the
-// depth the program's own calls reach anyway, with no mapping of their own.
+// Most entries are smaller than this: they are read on the heap, whose
+// bytes given back at once are the next allocations' (the stack's page would
+// stay dirty below the depth the program reaches later), with no mapping of
+// their own.
 constexpr std::size_t kSmallEntryBytes = 4096;
 
 // Reads into `buffer` after the `size` bytes already there, to its end or the
@@ -69,16 +71,16 @@ std::optional<TerminfoCapabilities> readLarge(int fd, std::span<const std::uint8
 // that comes back short of that has met the end (a regular file's read stops
 // short only there), so no read more is needed to find it.
 std::optional<TerminfoCapabilities> readAndParse(int fd, std::size_t expected) {
-  std::array<std::uint8_t, kSmallEntryBytes> small;
-  if (expected >= small.size()) return readLarge(fd, {});
+  if (expected >= kSmallEntryBytes) return readLarge(fd, {});
+  const auto small = std::make_unique_for_overwrite<std::uint8_t[]>(expected + 1);
   ssize_t n = 0;
   do {
-    n = read(fd, small.data(), expected + 1);
+    n = read(fd, small.get(), expected + 1);
   } while (n < 0 && errno == EINTR);
   if (n < 0) return std::nullopt;
   const auto size = static_cast<std::size_t>(n);
-  if (size > expected) return readLarge(fd, std::span<const std::uint8_t>(small.data(), size));
-  return parseTerminfo(std::span<const std::uint8_t>(small.data(), size));
+  if (size > expected) return readLarge(fd, std::span<const std::uint8_t>(small.get(), size));
+  return parseTerminfo(std::span<const std::uint8_t>(small.get(), size));
 }
 
 // Opened without blocking (a FIFO would wait for a writer) and without
