@@ -40,7 +40,8 @@ using CheckPolicy = policies::policy<policies::promote_float<false>>;
 template <>
 void erf_initializer<double, CheckPolicy, boost::integral_constant<int, 53>>::force_instantiate() {}
 template <>
-void expm1_initializer<double, CheckPolicy, boost::integral_constant<int, 53>>::force_instantiate() {}
+void expm1_initializer<double, CheckPolicy,
+                       boost::integral_constant<int, 53>>::force_instantiate() {}
 template <>
 void erf_inv_initializer<double, CheckPolicy>::force_instantiate() {}
 template <>

@@ -109,7 +109,8 @@ std::optional<TerminfoCapabilities> readFrom(std::string_view folder, const std:
   constexpr std::string_view kDigits = "0123456789abcdef";
   const auto first = static_cast<unsigned char>(term[0]);
   const char hex[] = {kDigits[first >> 4U], kDigits[first & 15U]};
-  for (const std::string_view sub : {std::string_view(term).substr(0, 1), std::string_view(hex, 2)}) {
+  for (const std::string_view sub :
+       {std::string_view(term).substr(0, 1), std::string_view(hex, 2)}) {
     std::string path(folder);
     path.append("/").append(sub).append("/").append(term);
     if (std::optional<TerminfoCapabilities> caps = readEntryFile(path)) return caps;
