@@ -20,8 +20,9 @@ namespace {
 
 int runFullScreen(bool check) {
   korvat::PosixCommands commands;
+  // No setUpProcessForWrites() here: the terminal's handlers already ignore
+  // both signals (and give a command them back as they were found).
   return korvat::runOnTerminal(commands, [check](korvat::Machine& machine) {
-    korvat::setUpProcessForWrites();
     korvat::Console console(machine);
     korvat::KorvatApp app(console, check);
     app.run();

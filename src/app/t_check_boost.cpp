@@ -25,6 +25,32 @@
 #include <cmath>
 #include <exception>
 
+// Boost.Math fills each function's constants before main: the function
+// calls force_instantiate(), which names a static object whose constructor
+// calls the function, some 15 us of every start (its code and tables paged
+// in) for a check most runs never make. Function-local statics are made
+// safely on first use since C++11: with an empty force_instantiate() the
+// object is never made, and each function fills its constants when first
+// called, with the same results. For the policy the functions below forward
+// to (the one the macros make); for any other, the library's own stay.
+namespace boost::math::detail {
+
+using CheckPolicy = policies::policy<policies::promote_float<false>>;
+
+template <>
+void erf_initializer<double, CheckPolicy, boost::integral_constant<int, 53>>::force_instantiate() {}
+template <>
+void expm1_initializer<double, CheckPolicy,
+                       boost::integral_constant<int, 53>>::force_instantiate() {}
+template <>
+void erf_inv_initializer<double, CheckPolicy>::force_instantiate() {}
+template <>
+void igamma_initializer<double, CheckPolicy>::force_instantiate() {}
+template <>
+void lgamma_initializer<double, CheckPolicy>::force_instantiate() {}
+
+}  // namespace boost::math::detail
+
 namespace korvat {
 
 // Whatever the library still throws is a value it has not got.

@@ -135,13 +135,13 @@ void PosixTerminal::teardown() {
 
 void PosixTerminal::openTty() {
   // Close-on-exec, so that a command's processes do not hold the terminal.
-  const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  // Not blocking from the open on, our own open file, so no other process
+  // sees it: writes that the terminal does not take wait in poll(), where a
+  // signal can end them.
+  const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd >= 0) {
     inFd_ = outFd_ = fd;
     ownTty_ = true;
-    // Our own open file, so no other process sees this: writes that the
-    // terminal does not take wait in poll(), where a signal can end them.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   } else {
     inFd_ = STDIN_FILENO;
     outFd_ = STDOUT_FILENO;

@@ -6,8 +6,8 @@
 
 namespace korvat {
 
-// SIGPIPE and SIGXFSZ ignored. The screen face calls it once the terminal's
-// handlers are in: they take the same two signals, and give a command them
+// SIGPIPE and SIGXFSZ ignored. For --batch: the screen face needs no call,
+// the terminal's handlers take the same two signals, and give a command them
 // back as they were found.
 void setUpProcessForWrites();
 

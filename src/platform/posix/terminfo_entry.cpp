@@ -6,8 +6,9 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 #include <string_view>
@@ -31,23 +32,55 @@ bool isPlainName(const std::string& term) {
   return !term.empty() && term != "." && term != ".." && term.find('/') == std::string::npos;
 }
 
-// The whole file, if it is no more than the limit; one byte more is read so
-// that a file grown since fstat is refused too.
-std::optional<TerminfoCapabilities> readAndParse(int fd) {
-  // Pages of their own, given back at once: on the stack or in .bss the
-  // bytes read would leave their pages dirty for the whole run.
-  using Buffer = ZeroPages<std::uint8_t, kMaxEntryBytes + 1>;
-  Buffer buffer;
-  std::size_t size = 0;
-  while (size < Buffer::size()) {
-    const ssize_t n = read(fd, buffer.data() + size, Buffer::size() - size);
+// Most entries are smaller than this: they are read on the heap, whose
+// bytes given back at once are the next allocations' (the stack's page would
+// stay dirty below the depth the program reaches later), with no mapping of
+// their own.
+constexpr std::size_t kSmallEntryBytes = 4096;
+
+// Reads into `buffer` after the `size` bytes already there, to its end or the
+// file's; false on an error.
+bool readInto(int fd, std::span<std::uint8_t> buffer, std::size_t& size) {
+  while (size < buffer.size()) {
+    const ssize_t n = read(fd, buffer.data() + size, buffer.size() - size);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
+    if (n < 0) return false;
     if (n == 0) break;
     size += static_cast<std::size_t>(n);
   }
-  if (size > kMaxEntryBytes) return std::nullopt;
+  return true;
+}
+
+// A larger file: pages of their own, given back at once (on the stack or in
+// .bss so many bytes read would leave their pages dirty for the whole run).
+// One byte more than the limit is read, so that a file grown since fstat is
+// refused too.
+std::optional<TerminfoCapabilities> readLarge(int fd, std::span<const std::uint8_t> start) {
+  using Buffer = ZeroPages<std::uint8_t, kMaxEntryBytes + 1>;
+  Buffer buffer;
+  if (!start.empty()) std::memcpy(buffer.data(), start.data(), start.size());
+  std::size_t size = start.size();
+  if (!readInto(fd, std::span<std::uint8_t>(buffer.data(), Buffer::size()), size) ||
+      size > kMaxEntryBytes)
+    return std::nullopt;
   return parseTerminfo(std::span<const std::uint8_t>(buffer.data(), size));
+}
+
+// The whole file, if it is no more than the limit. `expected` is its size at
+// fstat: a small one is asked for with a byte more in one read, and a read
+// that comes back short of that has met the end (a regular file's read stops
+// short only there), so no read more is needed to find it.
+std::optional<TerminfoCapabilities> readAndParse(int fd, std::size_t expected) {
+  if (expected >= kSmallEntryBytes) return readLarge(fd, {});
+  const auto small = std::make_unique_for_overwrite<std::uint8_t[]>(expected + 1);
+  ssize_t n = 0;
+  do {
+    n = read(fd, small.get(), expected + 1);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return std::nullopt;
+  const auto size = static_cast<std::size_t>(n);
+  if (size > expected) return readLarge(fd, std::span<const std::uint8_t>(small.get(), size));
+  return parseTerminfo(std::span<const std::uint8_t>(small.get(), size));
 }
 
 // Opened without blocking (a FIFO would wait for a writer) and without
@@ -60,7 +93,7 @@ std::optional<TerminfoCapabilities> readEntryFile(const std::string& path) {
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
       static_cast<std::uintmax_t>(st.st_size) <= kMaxEntryBytes) {
     try {
-      caps = readAndParse(fd);
+      caps = readAndParse(fd, static_cast<std::size_t>(st.st_size));
     } catch (const std::bad_alloc&) {
       // No pages to read it into: as if there were no entry.
     }
@@ -72,9 +105,12 @@ std::optional<TerminfoCapabilities> readEntryFile(const std::string& path) {
 // The entry in one folder, under the name's first letter or its hex code.
 std::optional<TerminfoCapabilities> readFrom(std::string_view folder, const std::string& term) {
   if (folder.empty()) return std::nullopt;
-  char hex[3];
-  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
-  for (const std::string_view sub : {std::string_view(term).substr(0, 1), std::string_view(hex)}) {
+  // By hand: the formatted print's code would be paged in for two digits.
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  const auto first = static_cast<unsigned char>(term[0]);
+  const char hex[] = {kDigits[first >> 4U], kDigits[first & 15U]};
+  for (const std::string_view sub :
+       {std::string_view(term).substr(0, 1), std::string_view(hex, 2)}) {
     std::string path(folder);
     path.append("/").append(sub).append("/").append(term);
     if (std::optional<TerminfoCapabilities> caps = readEntryFile(path)) return caps;
