@@ -42,7 +42,12 @@ PosixTerminal::PosixTerminal(Clock& clock) : clock_(clock) { chooseProfile(); }
 void PosixTerminal::chooseProfile() {
   facts_ = factsFromEnvironment();
   facts_.answers = decoder_.answers();
-  profile_ = profileFor(facts_);
+  adoptProfile(profileFor(facts_));
+}
+
+// The next frame draws everything by `profile`.
+void PosixTerminal::adoptProfile(const TerminalProfile& profile) {
+  profile_ = profile;
   presenter_.reprofile(profile_);
   wanted_ = profile_.sevenBit ? wanted_.with(TerminalMode::kCharsetSwitching)
                               : wanted_.without(TerminalMode::kCharsetSwitching);
@@ -64,7 +69,7 @@ void PosixTerminal::refineProfile() {
     presenter_.refine(profile_);
     return;
   }
-  chooseProfile();
+  adoptProfile(refined);
   if (screenActive()) refreshView();
 }
 

@@ -68,6 +68,7 @@ class PosixTerminal : public Terminal {
 
  private:
   void chooseProfile();
+  void adoptProfile(const TerminalProfile& profile);
   void refineProfile();
   std::string queries();
   void settleReplies();
