@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "platform/posix/posix_compat.h"
+#include "platform/posix/process_setup.h"
 
 namespace korvat {
 namespace {
@@ -32,8 +33,9 @@ struct Managed {
   bool onlyFromDefault = false;
 };
 
-// Every signal whose default ends the process, and WINCH. The real-time
-// signals come on top, at installation (their range is known only then).
+// Every signal whose default ends the process, and WINCH. The signals of a
+// failed write (ignored, as in --batch) and the real-time signals come on top,
+// at installation (the latter's range is known only then).
 constexpr std::array kManaged{
     Managed{SIGTERM, Treatment::Note},         Managed{SIGHUP, Treatment::Note},
     Managed{SIGINT, Treatment::Note},          Managed{SIGWINCH, Treatment::Note},
@@ -48,7 +50,6 @@ constexpr std::array kManaged{
 #ifdef SIGSTKFLT
     Managed{SIGSTKFLT, Treatment::Note, true},
 #endif
-    Managed{SIGXFSZ, Treatment::Ignore},       Managed{SIGPIPE, Treatment::Ignore},
     Managed{SIGSEGV, Treatment::Crash},        Managed{SIGABRT, Treatment::Crash},
     Managed{SIGBUS, Treatment::Crash},         Managed{SIGFPE, Treatment::Crash},
     Managed{SIGILL, Treatment::Crash},         Managed{SIGQUIT, Treatment::Crash, true},
@@ -217,6 +218,7 @@ struct sigaction actionFor(Treatment treatment) {
 template <typename Each>
 void forEachManaged(Each each) {
   for (const Managed& m : kManaged) each(m);
+  for (const int signo : kWriteFailureSignals) each(Managed{signo, Treatment::Ignore});
   const SignalRange realTime = realTimeSignals();
   for (int signo = realTime.first; signo <= realTime.last; ++signo)
     each(Managed{signo, Treatment::Note, true});

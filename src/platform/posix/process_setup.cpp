@@ -1,9 +1,5 @@
 #include "platform/posix/process_setup.h"
 
-#include <signal.h>
-
-#include <initializer_list>
-
 namespace korvat {
 
 // sigaction, not signal(): the latter brings in a table of its own.
@@ -11,7 +7,7 @@ void setUpProcessForWrites() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  for (const int signo : {SIGPIPE, SIGXFSZ}) sigaction(signo, &ignore, nullptr);
+  for (const int signo : kWriteFailureSignals) sigaction(signo, &ignore, nullptr);
 }
 
 }  // namespace korvat
