@@ -159,6 +159,9 @@ TEST_P(KorvatShellFamily, ExitLeavesAndTmpdirStaysEmpty) {
   TempDir dir;
   TempDir home;
   TempDir tmp;
+  // With no folder of generated completions, fish starts a generator in the
+  // background that outlives the test and writes into its HOME after it is gone.
+  std::filesystem::create_directories(home.file(".local/share/fish/generated_completions"));
   KorvatSession s(
       dir, {{"PS1", kPrompt}, {"SHELL", *shell}, {"HOME", home.path()}, {"TMPDIR", tmp.path()}});
   ASSERT_TRUE(s.waitForMenu(1)) << s.dump();
