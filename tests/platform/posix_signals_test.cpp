@@ -152,6 +152,41 @@ TEST(PosixSignalsFromStart, AHandlerFoundComesBackWithItsFlagsAndMask) {
   }
 }
 
+// Between the two steps a signal waits, blocked, and is noted as the rest are
+// taken; the crash handlers are there from the first step. Ended before the
+// second, the mask found at the start comes back.
+TEST(PosixSignalsFromStart, SignalsHeldBeforeTheFirstFrameAreNotedAfterIt) {
+  sigset_t before;
+  sigprocmask(SIG_SETMASK, nullptr, &before);
+  ASSERT_TRUE(beginSignalHandlers());
+  struct sigaction now {};
+  sigaction(SIGSEGV, nullptr, &now);
+  EXPECT_NE(now.sa_handler, SIG_DFL);
+  sigset_t held;
+  sigprocmask(SIG_SETMASK, nullptr, &held);
+  EXPECT_EQ(sigismember(&held, SIGSEGV), 0);
+  raise(SIGWINCH);
+  raise(SIGTERM);
+  EXPECT_EQ(signalNotes().resizes, 0U);
+  EXPECT_FALSE(wakeReadable());
+  finishSignalHandlers();
+  EXPECT_EQ(signalNotes().resizes, 1U);
+  EXPECT_EQ(signalNotes().endSignal, SIGTERM);
+  EXPECT_TRUE(wakeReadable());
+  removeSignalHandlers();
+
+  ASSERT_TRUE(beginSignalHandlers());
+  raise(SIGWINCH);  // its default ignores it once the mask is back
+  removeSignalHandlers();
+  sigset_t after;
+  sigprocmask(SIG_SETMASK, nullptr, &after);
+  for (int signo = 1; signo < NSIG; ++signo)
+    EXPECT_EQ(sigismember(&after, signo), sigismember(&before, signo)) << signo;
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_EQ(sigismember(&pending, SIGWINCH), 0);
+}
+
 // The crash handlers, QUIT's too, run on a stack of their own; the stack there
 // was before comes back at removal.
 TEST(PosixSignalsFromStart, CrashHandlersHaveAStackOfTheirOwn) {

@@ -226,8 +226,8 @@ void forEachManaged(Each each) {
 
 // One call a signal, which sets the action and reads the old one; the rare
 // signal found ignored or handled that is not to be taken from there gets its
-// action back at once. The signals are blocked meanwhile (installSignalHandlers),
-// so none is caught in between: one that came stays pending, and is thrown
+// action back at once. The signals are blocked meanwhile (but for the crashes
+// once theirs are taken), so none is caught in between: one that came stays pending, and is thrown
 // away where the action put back ignores it.
 void take(const Managed& m) {
   const auto i = static_cast<std::size_t>(m.signo);
@@ -243,13 +243,34 @@ void take(const Managed& m) {
   gTaken[i] = true;
 }
 
-void takeAll() {
-  sigset_t all;
-  sigset_t old;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &old);
-  forEachManaged(take);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
+// The mask found at installation, while the signals other than the crashes
+// wait for their handlers.
+sigset_t gMaskBefore;
+bool gHolding = false;
+
+// A fault cannot wait: blocked, it would kill with its default action, so the
+// crash handlers come first and their signals are never held back.
+void takeCrashesHoldingTheRest() {
+  sigset_t held;
+  sigfillset(&held);
+  sigprocmask(SIG_BLOCK, &held, &gMaskBefore);
+  gHolding = true;
+  for (const Managed& m : kManaged) {
+    if (m.treatment != Treatment::Crash) continue;
+    take(m);
+    if (sigismember(&gMaskBefore, m.signo) == 0) sigdelset(&held, m.signo);
+  }
+  sigprocmask(SIG_SETMASK, &held, nullptr);
+}
+
+// What came meanwhile is delivered to its handler as the mask goes back.
+void takeTheRest() {
+  if (!gHolding) return;
+  forEachManaged([](const Managed& m) {
+    if (m.treatment != Treatment::Crash) take(m);
+  });
+  gHolding = false;
+  sigprocmask(SIG_SETMASK, &gMaskBefore, nullptr);
 }
 
 void putBackAll() {
@@ -297,7 +318,7 @@ void closeWakePipe() {
 
 }  // namespace
 
-bool installSignalHandlers() {
+bool beginSignalHandlers() {
   if (gInstalled) return true;
   if (!makeWakePipe()) return false;
   if (!useCrashStack()) {
@@ -310,10 +331,22 @@ bool installSignalHandlers() {
   gStops.store(0);
   gContinues.store(0);
   gTaken.fill(false);
-  takeAll();
+  takeCrashesHoldingTheRest();
+  gCatchingStops = false;
+  gInstalled = true;
+  return true;
+}
+
+void finishSignalHandlers() {
+  if (!gInstalled || !gHolding) return;
+  takeTheRest();
   gCatchingStops = gTaken[SIGTSTP];
   gLeadsSession = getsid(0) == getpid();
-  gInstalled = true;
+}
+
+bool installSignalHandlers() {
+  if (!beginSignalHandlers()) return false;
+  finishSignalHandlers();
   return true;
 }
 
@@ -321,6 +354,10 @@ void removeSignalHandlers() {
   if (!gInstalled) return;
   disarmEmergencyRestore();
   putBackAll();
+  if (gHolding) {  // never finished: what came meanwhile meets the old actions
+    gHolding = false;
+    sigprocmask(SIG_SETMASK, &gMaskBefore, nullptr);
+  }
   gTaken.fill(false);
   dropCrashStack();
   closeWakePipe();

@@ -27,6 +27,12 @@ struct SignalNotes {
 // Installs the handlers; false (with errno) if the self-pipe cannot be made.
 // A second call while installed does nothing.
 bool installSignalHandlers();
+// The same in two steps, so that the first frame need not wait for some fifty
+// sigaction calls: begin takes the crash signals and holds every other one
+// back (blocked, so none is lost), finish takes the rest and lets the held
+// ones through. Until finish, no note is left and the self-pipe stays quiet.
+bool beginSignalHandlers();
+void finishSignalHandlers();
 // Puts back the dispositions found at installation.
 void removeSignalHandlers();
 

@@ -117,7 +117,8 @@ TerminalFacts PosixTerminal::factsFromEnvironment() {
 void PosixTerminal::start() {
   openTty();
   if (tcgetattr(inFd_, &normal_) < 0) failSetUp("cannot read the terminal's settings");
-  if (!installSignalHandlers()) failSetUp("cannot set up signal handling");
+  // The rest of the signals are taken once the first frame is out.
+  if (!beginSignalHandlers()) failSetUp("cannot set up signal handling");
   session_.push([] { removeSignalHandlers(); });
   const SignalNotes notes = signalNotes();
   seenInterrupts_ = takenBreaks_ = notes.interrupts;

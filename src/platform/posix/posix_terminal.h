@@ -80,6 +80,7 @@ class PosixTerminal : public Terminal {
   bool writeAll(std::string_view bytes) const;
   bool writeWhileGivingBack(std::string_view bytes);
   void writeOrHangUp(std::string_view bytes);
+  void writeFirst(std::string_view bytes);
   [[noreturn]] void hangUp();
 
   bool screenActive() const { return on_.has(TerminalMode::kAlternateScreen); }

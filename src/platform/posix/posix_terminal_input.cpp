@@ -115,6 +115,7 @@ std::optional<Instant> PosixTerminal::wakeTime(std::optional<Instant> deadline) 
 // self-pipe is readable or the wake time comes; a wake time already passed
 // only looks. A tty that reports a hang-up or an error ends the program.
 PosixTerminal::Readable PosixTerminal::pollOnce(std::optional<Instant> wake) {
+  finishSignalHandlers();  // where nothing was drawn before the first wait
   pollfd fds[2] = {{keysLeft_ ? -1 : inFd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
   timespec timeout{};
   timespec* limit = nullptr;  // none: wait as long as it takes

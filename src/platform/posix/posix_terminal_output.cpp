@@ -3,6 +3,8 @@
 // with the signal self-pipe, so SIGTERM or SIGHUP still end the program. Giving
 // the terminal back waits a bounded time only.
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <utility>
@@ -41,7 +43,7 @@ void PosixTerminal::writeOrHangUp(std::string_view bytes) {
     armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyReset);  // the screen is ours from here
     std::string out = std::exchange(held_, {});
     out += bytes;
-    if (hungUp_ || !writeAll(out)) hangUp();
+    writeFirst(out);
   } else if (hungUp_ || !writeAll(bytes)) {
     hangUp();
   }
@@ -59,6 +61,16 @@ bool PosixTerminal::writeWhileGivingBack(std::string_view bytes) {
   }
   stalled_ = true;
   return false;
+}
+
+// The first frame goes out before the signal handlers are all taken; they
+// are before anything can wait, so that a terminal that takes nothing can
+// still be ended by a signal.
+void PosixTerminal::writeFirst(std::string_view bytes) {
+  ssize_t n = hungUp_ ? -1 : ::write(outFd_, bytes.data(), bytes.size());
+  finishSignalHandlers();
+  if (n < 0 && errno == EAGAIN) n = 0;
+  if (n < 0 || !writeAll(bytes.substr(static_cast<std::size_t>(n)))) hangUp();
 }
 
 }  // namespace korvat
