@@ -5,8 +5,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "platform/posix/locale_codeset.h"
@@ -220,7 +222,7 @@ void PosixTerminal::hangUp() {
 }
 
 void PosixTerminal::present(const ScreenMemory& screen) {
-  last_ = screen;
+  keep(screen);
   hasScreen_ = true;
   if (!screenActive()) return;  // resume() draws it
   if (catchUpResize()) return;
@@ -228,6 +230,22 @@ void PosixTerminal::present(const ScreenMemory& screen) {
   std::string out = switchModes();
   if (!noticeShown_) out += presenter_.render(screen);
   writeOrHangUp(out);
+}
+
+// Only the rows written since the last frame can differ from it: a key's
+// frame copies a row, not the whole screen.
+void PosixTerminal::keep(const ScreenMemory& screen) {
+  if (!hasScreen_) {
+    last_ = screen;
+    return;
+  }
+  for (RowSet rows = screen.writes.rows & kAllRows; rows != 0; rows &= rows - 1) {
+    const auto at =
+        static_cast<std::size_t>(ScreenMemory::index(std::countr_zero(rows) + 1, 1)) * 2;
+    std::memcpy(&last_.bytes[at], &screen.bytes[at], std::size_t{kScreenCols} * 2);
+  }
+  last_.cursorRow = screen.cursorRow;
+  last_.cursorCol = screen.cursorCol;
 }
 
 std::string PosixTerminal::switchModes() {

@@ -81,6 +81,7 @@ class PosixTerminal : public Terminal {
   bool writeWhileGivingBack(std::string_view bytes);
   void writeOrHangUp(std::string_view bytes);
   void writeFirst(std::string_view bytes);
+  void keep(const ScreenMemory& screen);
   [[noreturn]] void hangUp();
 
   bool screenActive() const { return on_.has(TerminalMode::kAlternateScreen); }

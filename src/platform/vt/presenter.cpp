@@ -51,6 +51,14 @@ void forEachRow(RowSet rows, F&& f) {
   for (; rows != 0; rows &= rows - 1) f(std::countr_zero(rows) + 1);
 }
 
+// Without a popcount instruction in the target, std::popcount is a call.
+bool atLeastRows(RowSet rows, int count) {
+  for (; count > 0; --count, rows &= rows - 1) {
+    if (rows == 0) return false;
+  }
+  return true;
+}
+
 PenUse useOf(std::uint16_t look) { return isBlankLook(look) ? PenUse::kSpace : PenUse::kGlyph; }
 
 // The colours most blanks of rows first-last have: the commonest background,
@@ -161,7 +169,8 @@ int Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
 // region the first scroll set, which brings blank rows in at its foot, instead
 // of an erase a row. The rows it cleared.
 RowSet Presenter::deleteBlankRows(const ScreenMemory& next, std::string& out) {
-  if (!regionSet_) return 0;
+  // Rows that show something else now were written since the last frame.
+  if (!regionSet_ || !atLeastRows(next.writes.rows & kScrollingRowSet, kLeastDeletedRows)) return 0;
   const Look blank = lookAt(next, kScrollingRows, kScreenCols);
   if (!isBlankLook(blank) || !rowsComeInColoured(attrOf(blank))) return 0;
   int top = kScrollingRows + 1;
