@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -63,21 +64,18 @@ class Typist {
     throw std::runtime_error("typed keys: " + what + "\n" + session_.dump());
   }
 
+  // Each key the echo program gets too, right after KORVAT has answered it,
+  // so that both CPUs a key are taken in the same moments.
+  void shadowWith(PtySession& echo) { echo_ = &echo; }
+
   // One key, one write; its answer complete before it returns. Its bytes.
   std::size_t key(std::string_view bytes) {
-    const ProcUsage before = ProcUsage::of(session_.pid());
-    const OutputMark mark = session_.mark();
-    session_.send(bytes);
-    while (session_.output().chunksSince(mark) == 0 && Steady::now() - mark.at < firstByte_ &&
-           session_.running()) {
-      session_.pump(100ms);
-    }
-    session_.waitQuiet(quiet_, firstByte_);
+    const std::size_t n = answer(session_, bytes, counting_ ? &cpu_ : nullptr);
     if (counting_) {
-      cpu_ += (ProcUsage::of(session_.pid()) - before).runTime;
       ++keysCounted_;
+      if (echo_ != nullptr) answer(*echo_, bytes, &echoCpu_);
     }
-    return session_.output().bytesSince(mark);
+    return n;
   }
 
   // Each key of an answer on its own; its characters are echoes.
@@ -118,18 +116,36 @@ class Typist {
   }
 
   // The CPU (schedstat) of a key of the entries, on average.
-  double cpuPerKeyUs() const {
-    return static_cast<double>(cpu_.count()) / 1e3 / std::max(1, keysCounted_);
-  }
+  double cpuPerKeyUs() const { return perKeyUs(cpu_); }
+  double echoCpuPerKeyUs() const { return perKeyUs(echoCpu_); }
 
  private:
+  std::size_t answer(PtySession& session, std::string_view bytes, std::chrono::nanoseconds* cpu) {
+    const ProcUsage before = ProcUsage::of(session.pid());
+    const OutputMark mark = session.mark();
+    session.send(bytes);
+    while (session.output().chunksSince(mark) == 0 && Steady::now() - mark.at < firstByte_ &&
+           session.running()) {
+      session.pump(100ms);
+    }
+    session.waitQuiet(quiet_, firstByte_);
+    if (cpu != nullptr) *cpu += (ProcUsage::of(session.pid()) - before).runTime;
+    return session.output().bytesSince(mark);
+  }
+
+  double perKeyUs(std::chrono::nanoseconds cpu) const {
+    return static_cast<double>(cpu.count()) / 1e3 / std::max(1, keysCounted_);
+  }
+
   PtySession& session_;
   Samples& samples_;
   std::chrono::milliseconds quiet_;
   std::chrono::milliseconds firstByte_;
   bool counting_ = false;
   std::chrono::nanoseconds cpu_{0};
+  std::chrono::nanoseconds echoCpu_{0};
   int keysCounted_ = 0;
+  PtySession* echo_ = nullptr;
 };
 
 // Start, title, menu, Input Data: the first prompt.
@@ -152,36 +168,46 @@ void endRun(PtySession& session, Typist& typist, std::chrono::milliseconds start
   typist.ended(leftOut);
 }
 
+// The echo program, ready for keys.
+class EchoProgram {
+ public:
+  explicit EchoProgram(const std::string& path) : session_(sessionOptions(dir_, {path})) {
+    const auto ready = [this](const VirtualTerminal&) {
+      return session_.rawOutput().find('R') != std::string::npos;
+    };
+    if (!session_.waitFor(ready, 5s)) throw std::runtime_error("the echo program is not ready");
+  }
+  ~EchoProgram() {
+    session_.send("q");
+    session_.waitExit(5s);
+  }
+  EchoProgram(const EchoProgram&) = delete;
+  EchoProgram& operator=(const EchoProgram&) = delete;
+  PtySession& session() { return session_; }
+
+ private:
+  e2e::TempDir dir_;
+  PtySession session_;
+};
+
 // Start, title, menu, Input Data, ten entries, 0 at the first prompt, the menu
-// again and Exit program.
-// The CPU of its keys: one sample.
-double korvatSession(const Program& program, const RunSettings& settings, Samples& samples) {
+// again and Exit program. Where `settings.echoKeys` names the echo program,
+// every key of the entries goes to it as well; the ratio of the CPUs a key.
+void korvatSession(const Program& program, const RunSettings& settings, Samples& samples) {
   const e2e::TempDir dir;
   PtySession session(sessionOptions(dir, program.argv, settings.term, settings.kittyModel));
+  std::optional<EchoProgram> echo;
+  if (!settings.echoKeys.empty()) echo.emplace(settings.echoKeys);
   Typist typist(session, samples);
+  if (echo) typist.shadowWith(echo->session());
   toFirstPrompt(session, typist, 10s, kKeyQuiet);
   for (int i = 0; i < kSessionEntries; ++i) typist.entry("x");
   const std::size_t leftOut = typist.backspace();
   endRun(session, typist, 10s, kKeyQuiet, leftOut);
   samples.add(Figure::KeyCpuUs, typist.cpuPerKeyUs());
-  return typist.cpuPerKeyUs();
-}
-
-// The same keys of the ten entries into the echo program; its CPU a key.
-double echoSession(const std::string& echo, Samples& samples) {
-  const e2e::TempDir dir;
-  PtySession session(sessionOptions(dir, {echo}));
-  Samples unused;
-  Typist typist(session, unused);
-  const auto ready = [&session](const VirtualTerminal&) {
-    return session.rawOutput().find('R') != std::string::npos;
-  };
-  if (!session.waitFor(ready, 5s)) typist.fail("the echo program is not ready");
-  for (int i = 0; i < kSessionEntries; ++i) typist.entry("x");
-  session.send("q");
-  session.waitExit(5s);
-  samples.add(Figure::EchoKeyCpuUs, typist.cpuPerKeyUs());
-  return typist.cpuPerKeyUs();
+  if (!echo) return;
+  samples.add(Figure::EchoKeyCpuUs, typist.echoCpuPerKeyUs());
+  samples.add(Figure::KeyCpuRatio, typist.cpuPerKeyUs() / typist.echoCpuPerKeyUs());
 }
 
 // callgrind's total of user instructions for a session of `entries` entries
@@ -236,11 +262,8 @@ void measureTypedKeys(const Program& program, const RunSettings& settings, Sampl
   Samples taken;  // a run that fails half-way adds nothing
   if (!program.isKorvat) {
     dialogSession(program, settings.term, taken);
-  } else if (settings.echoKeys.empty()) {
-    korvatSession(program, settings, taken);
   } else {
-    const double korvat = korvatSession(program, settings, taken);
-    taken.add(Figure::KeyCpuRatio, korvat / echoSession(settings.echoKeys, taken));
+    korvatSession(program, settings, taken);
   }
   samples.addAll(taken);
 }

@@ -15,7 +15,7 @@ namespace korvat::bench {
 // TERM `term` (empty: the harness's xterm-256color); adds one sample of each
 // figure, and one of the echo for every character typed. For KORVAT, the CPU
 // a key of its entries (schedstat), and where `settings.echoKeys` names the
-// echo program, the same keys typed into it and the two CPUs' ratio.
+// echo program, each key typed into it too, right after, and the two CPUs' ratio.
 void measureTypedKeys(const Program& program, const RunSettings& settings, Samples& samples);
 
 // callgrind on KORVAT (`program`: its dynamically linked build) over sessions
