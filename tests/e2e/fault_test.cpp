@@ -585,6 +585,27 @@ TEST_P(KorvatStalled, EndsOnASignalAndGivesTheTerminalBack) {
   EXPECT_EQ(leftBehind(s), "") << s.dump();
 }
 
+// A terminal already full when the program starts (another process's output
+// it has not taken yet): the first frame waits for room, and SIGTERM, held
+// back until then, still ends the program.
+TEST(KorvatStalled, FromTheFirstFrameOnEndsOnASignal) {
+  TempDir dir;
+  PtySession::Options options = KorvatSession::options(dir);
+  options.argv = {"/bin/sh", "-c", "head -c 1000000 /dev/zero >/dev/tty & sleep 0.3; exec \"$0\"",
+                  KORVAT_BINARY};
+  PtySession s(options);
+  const std::string comm = "/proc/" + std::to_string(s.pid()) + "/comm";
+  bool waiting = false;
+  for (int i = 0; i < 500 && !waiting; ++i) {
+    std::this_thread::sleep_for(milliseconds(10));
+    waiting = readFile(comm).value_or("") == "korvat\n" && waitingToWrite(s.pid());
+  }
+  ASSERT_TRUE(waiting) << "in call " << sleepingIn(s.pid());
+  s.kill(SIGTERM);
+  EXPECT_TRUE(waitUntilGone(s.pid(), kLong)) << "still waiting in call " << sleepingIn(s.pid());
+  EXPECT_EQ(s.waitExit(kLong).text(), "exit 143");
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, KorvatStalled, testing::Values(SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& sig) {
                            return std::string(sigabbrev_np(sig.param));

@@ -127,7 +127,10 @@ void PosixTerminal::start() {
   seenResizes_ = notes.resizes;
   seenStops_ = notes.stops;
   seenContinues_ = notes.continues;
-  enterRawMode();
+  // Output another process left that the terminal has not taken is not waited
+  // for: a terminal that takes nothing would hold the start up, with the
+  // signals that could end it held back.
+  enterRawMode(ModesAt::kNow);
   enterAlternateScreen();
   size_ = querySize();
   refreshView();
@@ -156,10 +159,11 @@ void PosixTerminal::openTty() {
   }
 }
 
-void PosixTerminal::enterRawMode() {
+void PosixTerminal::enterRawMode(ModesAt at) {
   if (rawActive_) return;
   const termios raw = ownModes();
-  if (!setModesAfterOutput(inFd_, raw)) failSetUp("cannot put the terminal in raw mode");
+  const bool set = at == ModesAt::kNow ? setModesNow(inFd_, raw) : setModesAfterOutput(inFd_, raw);
+  if (!set) failSetUp("cannot put the terminal in raw mode");
   rawActive_ = true;
   armEmergencyRestore(outFd_, inFd_, normal_, kEmergencyNormal);
   catchStops(true);

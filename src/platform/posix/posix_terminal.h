@@ -73,7 +73,8 @@ class PosixTerminal : public Terminal {
   std::string queries();
   void settleReplies();
   void openTty();
-  void enterRawMode();
+  enum class ModesAt { kNow, kAfterOutput };
+  void enterRawMode(ModesAt at = ModesAt::kAfterOutput);
   void enterAlternateScreen();
   void leaveAlternateScreen();
   std::string switchModes();

@@ -67,9 +67,13 @@ bool PosixTerminal::writeWhileGivingBack(std::string_view bytes) {
 // are before anything can wait, so that a terminal that takes nothing can
 // still be ended by a signal.
 void PosixTerminal::writeFirst(std::string_view bytes) {
-  ssize_t n = hungUp_ ? -1 : ::write(outFd_, bytes.data(), bytes.size());
+  if (hungUp_) {
+    finishSignalHandlers();
+    hangUp();
+  }
+  ssize_t n = ::write(outFd_, bytes.data(), bytes.size());
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) n = 0;  // the rest waits below
   finishSignalHandlers();
-  if (n < 0 && errno == EAGAIN) n = 0;
   if (n < 0 || !writeAll(bytes.substr(static_cast<std::size_t>(n)))) hangUp();
 }
 
