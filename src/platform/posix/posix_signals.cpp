@@ -227,8 +227,8 @@ void forEachManaged(Each each) {
 // One call a signal, which sets the action and reads the old one; the rare
 // signal found ignored or handled that is not to be taken from there gets its
 // action back at once. The signals are blocked meanwhile (but for the crashes
-// once theirs are taken), so none is caught in between: one that came stays pending, and is thrown
-// away where the action put back ignores it.
+// once theirs are taken), so none is caught in between: one that came stays
+// pending, and is thrown away where the action put back ignores it.
 void take(const Managed& m) {
   const auto i = static_cast<std::size_t>(m.signo);
   if (m.signo <= 0 || m.signo >= NSIG || gTaken[i]) return;
