@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "pty/example_entry.h"
 #include "pty/side_runs.h"
 #include "support/keys.h"
 #include "support/korvat_session.h"
@@ -35,12 +36,18 @@ using Steady = std::chrono::steady_clock;
 constexpr auto kQuiet = 100ms;
 constexpr std::string_view kFrameCorner = "\u2554";
 constexpr int kEntries = 100;
-constexpr std::string_view kEntry = "20\r30\r2.086\r2.042\r25\rx";
 // Typed one answer at a time, each shown before the next comes.
 constexpr int kTypedEntries = 5;
-constexpr std::string_view kAnswers[] = {"20\r", "30\r", "2.086\r", "2.042\r", "25\r", "x"};
 constexpr std::string_view kBeginFrame = "\x1b[?2026h";
 constexpr const char* kRunEnd = "INTERPOLATIONS WRITTEN TO [INT_DATA]";
+
+// One entry as it is pasted: every answer with its Enter, and the key after
+// the result.
+std::string pastedEntry() {
+  std::string entry;
+  for (const std::string_view answer : kExampleAnswers) entry.append(answer).append("\r");
+  return entry + "x";
+}
 
 double ms(std::chrono::nanoseconds d) { return static_cast<double>(d.count()) / 1e6; }
 double count(std::size_t n) { return static_cast<double>(n); }
@@ -271,7 +278,8 @@ void Run::paste() {
   typedEntries();
   megabyte();
   std::string typed;
-  for (int i = kTypedEntries; i < kEntries; ++i) typed += kEntry;
+  const std::string entry = pastedEntry();
+  for (int i = kTypedEntries; i < kEntries; ++i) typed += entry;
   const ProcUsage before = usage();
   const OutputMark mark = session_.mark();
   session_.send(typed);
@@ -294,10 +302,12 @@ void Run::paste() {
 void Run::typedEntries() {
   for (int entry = 0; entry < kTypedEntries; ++entry) {
     const OutputMark mark = session_.mark();
-    for (std::string_view answer : kAnswers) {
-      session_.send(answer);
+    for (const std::string_view answer : kExampleAnswers) {
+      session_.send(std::string(answer) + "\r");
       quiet();
     }
+    session_.send("x");
+    quiet();
     samples_.add(Figure::EntryBytes, count(log().bytesSince(mark)));
     samples_.add(Figure::EntryFrames, count(occurrences(log().since(mark), kBeginFrame)));
     samples_.add(Figure::EntryReads, count(log().chunksSince(mark)));

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "pty/example_entry.h"
 #include "pty/write_trace.h"
 #include "support/piped_run.h"
 #include "support/temp_dir.h"
@@ -19,16 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
 
-constexpr int kSessionEntries = 10;
-constexpr std::string_view kAnswers[] = {"20", "30", "2.086", "2.042", "25"};
 // A key's answer has ended when the log has not grown for this long.
 constexpr auto kKeyQuiet = 80ms;
-
-std::string quoted(const std::string& word) {
-  std::string out = "'";
-  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 long long sizeOf(const std::string& path) {
   struct stat st {};
@@ -101,16 +94,16 @@ void measureTmuxSession(const std::string& korvat, const std::string& tmux,
   TmuxTypist typist(dir, tmux);
   e2e::writeFile(typist.config(), "set -g status off\nset -g default-terminal " + term +
                                       "\nset -sg escape-time 10\n");
-  std::string command = "cd " + quoted(dir.path()) + " && exec";
+  std::string command = "cd " + e2e::shellQuoted(dir.path()) + " && exec";
   for (const std::string& word : underStrace(strace, typist.log(), {korvat}))
-    command += " " + quoted(word);
+    command += " " + e2e::shellQuoted(word);
   typist.run({"new-session", "-d", "-s", "korvat", "-x", "80", "-y", "25", command});
   try {
     std::this_thread::sleep_for(2500ms);  // the title stands 2 s
     typist.settle(300ms, 3000ms);
     typist.key("Enter");
     for (int i = 0; i < kSessionEntries; ++i) {
-      for (const std::string_view answer : kAnswers) {
+      for (const std::string_view answer : kExampleAnswers) {
         typist.type(answer);
         typist.key("Enter");
       }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pty/example_entry.h"
 #include "support/korvat_session.h"
 #include "support/proc_usage.h"
 #include "support/pty_session.h"
@@ -22,8 +23,6 @@ using e2e::PtySession;
 using e2e::VirtualTerminal;
 using Steady = std::chrono::steady_clock;
 
-constexpr int kSessionEntries = 10;
-constexpr std::string_view kAnswers[] = {"20\r", "30\r", "2.086\r", "2.042\r", "25\r"};
 constexpr std::string_view kBeginFrame = "\x1b[?2026h";
 // A key's answer has ended when nothing more comes for this long.
 constexpr auto kKeyQuiet = 50ms;
@@ -92,7 +91,10 @@ class Typist {
     const OutputMark mark = session_.mark();
     counting_ = true;
     keys(std::string(static_cast<std::size_t>(leadingZeros), '0'));
-    for (std::string_view answer : kAnswers) keys(answer);
+    for (std::string_view answer : kExampleAnswers) {
+      keys(answer);
+      key("\r");
+    }
     if (!after.empty()) key(after);
     counting_ = false;
     samples_.add(Figure::KeyEntryBytes, count(session_.output().bytesSince(mark)));

@@ -129,4 +129,10 @@ PipedResult runPiped(const PipedRun& run) {
   return result;
 }
 
+std::string shellQuoted(const std::string& word) {
+  std::string out = "'";
+  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 }  // namespace korvat::e2e

@@ -29,4 +29,7 @@ struct PipedResult {
 // Throws when the program cannot be started.
 PipedResult runPiped(const PipedRun& run);
 
+// `word` as one word of a command line for sh -c: in single quotes.
+std::string shellQuoted(const std::string& word);
+
 }  // namespace korvat::e2e

@@ -16,12 +16,6 @@ constexpr int kRows = 25;
 constexpr int kCols = 80;
 constexpr std::chrono::milliseconds kPoll{20};
 
-std::string quoted(const std::string& word) {
-  std::string out = "'";
-  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 }  // namespace
 
 std::string TmuxPane::tmuxPath() {
@@ -42,7 +36,7 @@ TmuxPane::TmuxPane(const TempDir& cwd, const std::string& term)
                          "\nset -sg escape-time 10\nset -g remain-on-exit on\n");
   // The pane keeps what korvat left once it has ended, for the last look.
   const std::string command =
-      "cd " + quoted(cwd.path()) + " && " + quoted(KORVAT_BINARY) + "; exec sleep 600";
+      "cd " + shellQuoted(cwd.path()) + " && " + shellQuoted(KORVAT_BINARY) + "; exec sleep 600";
   tmux({"new-session", "-d", "-s", "korvat", "-x", std::to_string(kCols), "-y",
         std::to_string(kRows), command});
 }
