@@ -1,0 +1,28 @@
+# The code a key runs, laid out together: with -ffunction-sections every
+# function is a section of its own, and lld puts those cmake/hot_functions.txt
+# names (written by tools/hot-functions) first, in its order. Between two keys
+# a person types the caches and the TLB go cold; a key that runs code from a
+# dozen pages instead of forty costs about a tenth less CPU. Without lld the
+# link is the usual one, and only that is lost.
+option(KORVAT_HOT_ORDER "Lay out the code a key runs together (with lld)" ON)
+set(KORVAT_HOT_FUNCTIONS ${CMAKE_CURRENT_LIST_DIR}/hot_functions.txt)
+
+include(CheckLinkerFlag)
+if(KORVAT_HOT_ORDER AND NOT KORVAT_SANITIZE AND NOT KORVAT_FUZZ)
+  check_linker_flag(CXX "-fuse-ld=lld;LINKER:--symbol-ordering-file=${KORVAT_HOT_FUNCTIONS}"
+    KORVAT_CAN_ORDER_FUNCTIONS)
+endif()
+if(KORVAT_CAN_ORDER_FUNCTIONS)
+  add_compile_options(-ffunction-sections)
+else()
+  message(STATUS "korvat's functions keep the usual layout: no lld here")
+endif()
+
+function(korvat_hot_order target)
+  if(NOT KORVAT_CAN_ORDER_FUNCTIONS)
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -fuse-ld=lld
+    LINKER:--symbol-ordering-file=${KORVAT_HOT_FUNCTIONS} LINKER:--no-warn-symbol-ordering)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KORVAT_HOT_FUNCTIONS})
+endfunction()
