@@ -22,7 +22,11 @@ function(korvat_hot_order target)
   if(NOT KORVAT_CAN_ORDER_FUNCTIONS)
     return()
   endif()
+  # Each segment starting on a page of its own, as GNU ld lays the data out:
+  # lld's would start the writable data mid-page, and its 7 KB would dirty
+  # one page more in every process.
   target_link_options(${target} PRIVATE -fuse-ld=lld
-    LINKER:--symbol-ordering-file=${KORVAT_HOT_FUNCTIONS} LINKER:--no-warn-symbol-ordering)
+    LINKER:--symbol-ordering-file=${KORVAT_HOT_FUNCTIONS} LINKER:--no-warn-symbol-ordering
+    LINKER:-z,separate-loadable-segments)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KORVAT_HOT_FUNCTIONS})
 endfunction()
