@@ -1,9 +1,13 @@
-// The notes the signal handlers leave, and the self-pipe that wakes poll()
-// even for a signal that lands just before it.
+// The notes the signal handlers leave, and the self-pipe and the non-blocking
+// descriptor that end a wait even for a signal that lands just before it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <string>
@@ -47,6 +51,29 @@ TEST_F(PosixSignals, EachSignalLeavesItsNoteAndWakesThePipe) {
     drainSignalWake();
     EXPECT_FALSE(wakeReadable());
   }
+}
+
+// A note that comes between the wait's last look at the notes and its read
+// must not leave the read blocking: it finds the descriptor non-blocking, until
+// the wait makes it block again.
+TEST_F(PosixSignals, ANoteBeforeABlockingReadKeepsItFromBlocking) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  interruptReadsOn(fds[0]);
+  const unsigned before = notesLeft();
+  raise(SIGCHLD);
+  EXPECT_EQ(notesLeft(), before + 1);
+  ASSERT_NE(fcntl(fds[0], F_GETFL) & O_NONBLOCK, 0);  // else the read would wait for ever
+  char byte = 0;
+  EXPECT_EQ(read(fds[0], &byte, 1), -1);
+  EXPECT_EQ(errno, EAGAIN);
+  resumeBlockingReads();
+  EXPECT_EQ(fcntl(fds[0], F_GETFL) & O_NONBLOCK, 0);
+  interruptReadsOn(-1);
+  raise(SIGCHLD);
+  EXPECT_EQ(fcntl(fds[0], F_GETFL) & O_NONBLOCK, 0);  // no longer this descriptor's business
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST_F(PosixSignals, RemovingPutsTheOldDispositionsBack) {

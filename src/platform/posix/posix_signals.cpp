@@ -141,6 +141,22 @@ void wake() {
   [[maybe_unused]] const ssize_t n = write(fd, &byte, 1);  // a full pipe wakes anyway
 }
 
+// The descriptor a wait may block in read() on, and whether a note made it
+// non-blocking since the wait last made it block again.
+std::atomic<int> gBlockingReads{-1};
+std::atomic<bool> gReadsInterrupted{false};
+std::atomic<unsigned> gNotesLeft{0};
+
+// fcntl() is async-signal-safe; the read that waits returns EAGAIN once
+// restarted, and one that comes after the note does not wait at all.
+void interruptReads() {
+  const int fd = gBlockingReads.load();
+  if (fd < 0) return;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  gReadsInterrupted.store(true);
+}
+
 void onNoteSignal(int signo) {
   const int savedErrno = errno;
   if (signo == SIGINT) {
@@ -157,7 +173,9 @@ void onNoteSignal(int signo) {
     int none = 0;
     gEndSignal.compare_exchange_strong(none, signo);
   }
+  gNotesLeft.fetch_add(1);
   wake();
+  interruptReads();
   errno = savedErrno;
 }
 
@@ -370,6 +388,20 @@ SignalNotes signalNotes() {
 }
 
 int signalWakeFd() { return gWakeRead; }
+
+unsigned notesLeft() { return gNotesLeft.load(); }
+
+void interruptReadsOn(int fd) {
+  gBlockingReads.store(fd);
+  gReadsInterrupted.store(false);
+}
+
+void resumeBlockingReads() {
+  if (!gReadsInterrupted.exchange(false)) return;
+  const int fd = gBlockingReads.load();
+  const int flags = fcntl(fd, F_GETFL);
+  if (fd >= 0 && flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
 
 void drainSignalWake() {
   if (gWakeRead < 0) return;

@@ -42,6 +42,15 @@ SignalNotes signalNotes();
 int signalWakeFd();
 void drainSignalWake();
 
+// How many notes of every kind were left so far: a look at them is due when
+// it changed.
+unsigned notesLeft();
+// A descriptor a wait blocks in read() on, -1 for none. Each note from then on
+// makes it non-blocking, so that the read returns, at once where the note came
+// after the last look at notesLeft(); resumeBlockingReads() undoes that.
+void interruptReadsOn(int fd);
+void resumeBlockingReads();
+
 // What a crash must put back: `text` (static storage) written to `outFd`, then
 // `modes` set on `modesFd`. Armed while the terminal is in the program's modes.
 void armEmergencyRestore(int outFd, int modesFd, const termios& modes, std::string_view text);

@@ -93,6 +93,10 @@ std::string PosixTerminal::queries() {
 
 PosixTerminal::~PosixTerminal() {
   teardown();
+  if (blockingFd_ >= 0) {
+    interruptReadsOn(-1);
+    close(blockingFd_);
+  }
   if (ownTty_) close(inFd_);
 }
 

@@ -98,9 +98,12 @@ class PosixTerminal : public Terminal {
   };
   std::optional<Instant> wakeTime(std::optional<Instant> deadline) const;
   Readable pollOnce(std::optional<Instant> wake);
+  bool readsCanBlock();
+  bool readBlocking(std::vector<Key>& keys);
   using SmallRead = std::array<char, 256>;
-  ssize_t readSome(SmallRead& small, char*& buffer);
-  void readInput(std::vector<Key>& keys);
+  ssize_t readSome(int fd, SmallRead& small, char*& buffer);
+  void readInput(std::vector<Key>& keys) { readFrom(inFd_, keys); }
+  bool readFrom(int fd, std::vector<Key>& keys);
   void expireDecoder(std::vector<Key>& keys);
   void deliver(std::vector<Key>& keys, std::size_t from);
   void takeKeysBack();
@@ -113,7 +116,10 @@ class PosixTerminal : public Terminal {
   int inFd_ = -1;
   int outFd_ = -1;
   bool ownTty_ = false;
-  termios normal_{};  // the user's settings, put back exactly
+  int blockingFd_ = -1;  // the tty once more, blocking, for waits without a deadline
+  bool blockingTried_ = false;
+  unsigned notesSeen_ = 0;  // notesLeft() at the last look at the notes
+  termios normal_{};        // the user's settings, put back exactly
   TerminalFacts facts_;
   TerminalProfile profile_;
   Presenter presenter_;

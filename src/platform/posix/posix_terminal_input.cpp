@@ -1,6 +1,8 @@
-// PosixTerminal's waiting: poll() on the tty and the signal self-pipe, with the
-// timeout set to the nearest deadline, and nothing but that.
+// PosixTerminal's waiting: a blocking read of the tty where nothing is due,
+// else poll() on the tty and the signal self-pipe with the timeout set to the
+// nearest deadline, and nothing but that.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -47,7 +49,12 @@ void PosixTerminal::waitInput(std::optional<Instant> deadline, std::vector<Key>&
   for (;;) {
     expireDecoder(keys);
     if (keys.size() > before) return;
-    const Readable ready = pollOnce(wakeTime(deadline));
+    const std::optional<Instant> wake = wakeTime(deadline);
+    if (!wake && readsCanBlock()) {
+      if (readBlocking(keys) || lookAtSignals()) return;
+      continue;
+    }
+    const Readable ready = pollOnce(wake);
     // The notes first, so that a flood of input cannot hold off a signal.
     const bool signalled = ready.signals && lookAtSignals();
     if (ready.input) {
@@ -62,6 +69,7 @@ void PosixTerminal::waitInput(std::optional<Instant> deadline, std::vector<Key>&
 // Acts on the notes the signal handlers left. Throws for SIGTERM and SIGHUP;
 // true when an interrupt or a resize came since the last look.
 bool PosixTerminal::lookAtSignals() {
+  notesSeen_ = notesLeft();
   drainSignalWake();  // before reading the notes, so a later signal wakes again
   const SignalNotes notes = signalNotes();
   if (notes.endSignal != 0) throw ProgramEnd{signalStatus(notes.endSignal), ""};
@@ -135,27 +143,51 @@ PosixTerminal::Readable PosixTerminal::pollOnce(std::optional<Instant> wake) {
   return ready;
 }
 
+// Waits without a deadline block in read(), on a descriptor of their own: a
+// key then costs one system call fewer and no poll, about a tenth of what the
+// least program that echoes keys spends on one. A signal's note makes that
+// descriptor non-blocking, so the wait ends for it as poll()'s would.
+bool PosixTerminal::readsCanBlock() {
+  if (keysLeft_ || !ownTty_) return false;
+  if (!blockingTried_) {
+    blockingTried_ = true;
+    blockingFd_ = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (blockingFd_ >= 0) interruptReadsOn(blockingFd_);
+  }
+  return blockingFd_ >= 0;
+}
+
+// False, having read nothing, where a note came since the last look at them,
+// before the read or while it waited.
+bool PosixTerminal::readBlocking(std::vector<Key>& keys) {
+  finishSignalHandlers();  // where nothing was drawn before the first wait
+  resumeBlockingReads();
+  if (notesLeft() != notesSeen_) return false;
+  return readFrom(blockingFd_, keys);
+}
+
 // One read. The first reads (the terminal's answers, keys struck one by one)
 // go to `small`, on the stack within the depth a frame drawn before them has
 // already dirtied, so that the page above stays clean until a read fills
 // them (a paste); from then on reads are of a page.
-ssize_t PosixTerminal::readSome(SmallRead& small, char*& buffer) {
+ssize_t PosixTerminal::readSome(int fd, SmallRead& small, char*& buffer) {
   buffer = pageReads_ ? gInputBuffer : small.data();
   const std::size_t room = pageReads_ ? sizeof gInputBuffer : small.size();
   ssize_t n;
   do {
-    n = read(inFd_, buffer, room);
+    n = read(fd, buffer, room);
   } while (n < 0 && errno == EINTR);
   if (n == static_cast<ssize_t>(room)) pageReads_ = true;
   drained_ = n > 0 && n < static_cast<ssize_t>(room);
   return n;
 }
 
-void PosixTerminal::readInput(std::vector<Key>& keys) {
+// One read from `fd` (the tty), decoded; false where nothing was there to read.
+bool PosixTerminal::readFrom(int fd, std::vector<Key>& keys) {
   SmallRead small;  // NOLINT(cppcoreguidelines-pro-type-member-init): read into
   char* buffer = nullptr;
-  const ssize_t n = readSome(small, buffer);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  const ssize_t n = readSome(fd, small, buffer);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
   if (n <= 0) hangUp();  // end of file or EIO: the terminal has gone
   const std::size_t from = keys.size();
   const std::string_view bytes(buffer, static_cast<std::size_t>(n));
@@ -164,6 +196,7 @@ void PosixTerminal::readInput(std::vector<Key>& keys) {
   if (decoder_.keyboardProtocolReported()) wanted_ = wanted_.with(TerminalMode::kKeyboardProtocol);
   if (decoder_.takeNewAnswers()) refineProfile();
   if (noticeShown_ || mayHoldOwnKeys(bytes)) deliver(keys, from);
+  return true;
 }
 
 // Before the terminal is given back (at the end, for a command, at a stop):
@@ -183,7 +216,7 @@ void PosixTerminal::settleReplies() {
     if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
     SmallRead small;  // NOLINT(cppcoreguidelines-pro-type-member-init): read into
     char* buffer = nullptr;
-    const ssize_t n = readSome(small, buffer);
+    const ssize_t n = readSome(inFd_, small, buffer);
     if (n <= 0) break;
     decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), clock_.now(), dropped);
     dropped.clear();
