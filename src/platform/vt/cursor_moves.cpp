@@ -7,38 +7,133 @@ namespace {
 // scroll it.
 constexpr int kLastLineFeedRow = 24;
 
-std::string absoluteMove(int row, int col) {
-  if (col == 1) return row == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row) + "H";
-  return "\x1b[" + std::to_string(row) + ';' + std::to_string(col) + 'H';
+int digits(int n) {
+  int count = 1;
+  for (; n >= 10; n /= 10) ++count;
+  return count;
+}
+
+void appendNumber(std::string& out, int n) {
+  char text[12];
+  char* end = text + sizeof text;
+  char* at = end;
+  do {
+    *--at = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  out.append(at, end);
+}
+
+// The candidates are weighed by their lengths, and only the shortest is
+// written: every frame moves the cursor a few times.
+enum class Move {
+  kAbsolute,
+  kReturn,
+  kBackspace,
+  kColumn,
+  kForward,
+  kBack,
+  kRewrite,
+  kNextLine,
+  kDown,
+  kUp
+};
+
+int countLength(int n) { return n == 1 ? 3 : 3 + digits(n); }
+
+int absoluteLength(int row, int col) {
+  if (col == 1) return row == 1 ? 3 : 3 + digits(row);
+  return 4 + digits(row) + digits(col);
+}
+
+void appendCount(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) appendNumber(out, n);
+  out += final;
+}
+
+void appendAbsolute(std::string& out, int row, int col) {
+  out += "\x1b[";
+  if (row != 1 || col != 1) appendNumber(out, row);
+  if (col != 1) {
+    out += ';';
+    appendNumber(out, col);
+  }
+  out += 'H';
 }
 
 }  // namespace
 
 std::string csiCount(int n, char final) {
-  std::string s = "\x1b[";
-  if (n != 1) s += std::to_string(n);
-  return s + final;
+  std::string s;
+  appendCount(s, n, final);
+  return s;
 }
 
 std::string cursorMove(const TerminalCursor& from, int row, int col,
                        std::optional<std::string_view> rewrite) {
   if (from.known && from.row == row && from.col == col) return {};
-  std::string best = absoluteMove(row, col);
-  auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
+  Move best = Move::kAbsolute;
+  int bestLength = absoluteLength(row, col);
+  const auto consider = [&](Move move, int length) {
+    if (length < bestLength) {
+      best = move;
+      bestLength = length;
+    }
   };
   if (from.known && from.row == row) {
-    if (col == 1) consider("\r");
-    if (col == from.col - 1) consider("\b");
-    consider(csiCount(col, 'G'));
-    consider(col > from.col ? csiCount(col - from.col, 'C') : csiCount(from.col - col, 'D'));
-    if (rewrite && col > from.col) consider(std::string(*rewrite));
+    if (col == 1) consider(Move::kReturn, 1);
+    if (col == from.col - 1) consider(Move::kBackspace, 1);
+    consider(Move::kColumn, countLength(col));
+    if (col > from.col) {
+      consider(Move::kForward, countLength(col - from.col));
+    } else {
+      consider(Move::kBack, countLength(from.col - col));
+    }
+    if (rewrite && col > from.col) consider(Move::kRewrite, static_cast<int>(rewrite->size()));
   } else if (from.known && row == from.row + 1 && col == 1 && row <= kLastLineFeedRow) {
-    consider("\r\n");
+    consider(Move::kNextLine, 2);
   } else if (from.known && from.col == col) {
-    consider(row > from.row ? csiCount(row - from.row, 'B') : csiCount(from.row - row, 'A'));
+    if (row > from.row) {
+      consider(Move::kDown, countLength(row - from.row));
+    } else {
+      consider(Move::kUp, countLength(from.row - row));
+    }
   }
-  return best;
+  std::string out;
+  switch (best) {
+    case Move::kAbsolute:
+      appendAbsolute(out, row, col);
+      break;
+    case Move::kReturn:
+      out = "\r";
+      break;
+    case Move::kBackspace:
+      out = "\b";
+      break;
+    case Move::kColumn:
+      appendCount(out, col, 'G');
+      break;
+    case Move::kForward:
+      appendCount(out, col - from.col, 'C');
+      break;
+    case Move::kBack:
+      appendCount(out, from.col - col, 'D');
+      break;
+    case Move::kRewrite:
+      out.assign(*rewrite);
+      break;
+    case Move::kNextLine:
+      out = "\r\n";
+      break;
+    case Move::kDown:
+      appendCount(out, row - from.row, 'B');
+      break;
+    case Move::kUp:
+      appendCount(out, from.row - row, 'A');
+      break;
+  }
+  return out;
 }
 
 }  // namespace korvat
