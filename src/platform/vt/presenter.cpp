@@ -38,19 +38,11 @@ std::uint8_t codeOf(std::uint16_t look) { return static_cast<std::uint8_t>(look 
 std::uint8_t attrOf(std::uint16_t look) { return static_cast<std::uint8_t>(look >> 8); }
 bool isBlankLook(std::uint16_t look) { return codeOf(look) == 32; }
 
-// Whole rows compared without a branch a cell, which the compiler turns into a
-// few vector instructions: a key's frame looks at up to 24 rows this way.
-const std::uint8_t* rowCells(const ScreenMemory& screen, int row) {
-  return screen.bytes.data() + static_cast<std::ptrdiff_t>(ScreenMemory::index(row, 1)) * 2;
-}
-
 bool isBlankRow(const ScreenMemory& screen, int row, std::uint16_t blank) {
-  const std::uint8_t* cells = rowCells(screen, row);
-  unsigned differ = 0;
-  for (std::size_t col = 0; col < kScreenCols; ++col) {
-    differ |= static_cast<unsigned>(cellLook(cells[2 * col], cells[2 * col + 1]) ^ blank);
+  for (int col = 1; col <= kScreenCols; ++col) {
+    if (lookAt(screen, row, col) != blank) return false;
   }
-  return differ == 0;
+  return true;
 }
 
 // Calls f(row) for each row of the set, top to bottom.
@@ -208,22 +200,18 @@ RowSet Presenter::deleteBlankRows(const ScreenMemory& next, std::string& out) {
 }
 
 bool Presenter::shownBlank(int row, Look blank) const {
-  const Look* looks = shown_.data() + ScreenMemory::index(row, 1);
-  unsigned differ = 0;
-  for (int col = 0; col < kScreenCols; ++col) differ |= static_cast<unsigned>(looks[col] ^ blank);
-  return differ == 0;
+  const Look* cells = shown_.data() + ScreenMemory::index(row, 1);
+  return std::all_of(cells, cells + kScreenCols, [blank](Look l) { return l == blank; });
 }
 
-// Whether the row shows other than `next` has it: rows written that look the
-// same as before are passed over with this one look.
+// Whether the row shows other than `next` has it. Rows written that look the
+// same as before go at this one look, a short loop: a key's frame runs little
+// code, and code not run since the last key is what costs.
 bool Presenter::rowChanged(const ScreenMemory& next, int row) const {
-  const std::uint8_t* cells = rowCells(next, row);
-  const Look* looks = shown_.data() + ScreenMemory::index(row, 1);
-  unsigned differ = 0;
-  for (std::size_t col = 0; col < kScreenCols; ++col) {
-    differ |= static_cast<unsigned>(cellLook(cells[2 * col], cells[2 * col + 1]) ^ looks[col]);
+  for (int col = 1; col <= kScreenCols; ++col) {
+    if (lookAt(next, row, col) != shown(row, col)) return true;
   }
-  return differ != 0;
+  return false;
 }
 
 // Rows scrolled or deleted in take the pen's colours only where the terminal
