@@ -14,7 +14,7 @@ if(KORVAT_HOT_ORDER AND NOT KORVAT_SANITIZE AND NOT KORVAT_FUZZ)
 endif()
 if(KORVAT_CAN_ORDER_FUNCTIONS)
   add_compile_options(-ffunction-sections)
-else()
+elseif(KORVAT_HOT_ORDER AND NOT KORVAT_SANITIZE AND NOT KORVAT_FUZZ)
   message(STATUS "korvat's functions keep the usual layout: no lld here")
 endif()
 
