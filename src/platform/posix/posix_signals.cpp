@@ -399,8 +399,9 @@ void interruptReadsOn(int fd) {
 void resumeBlockingReads() {
   if (!gReadsInterrupted.exchange(false)) return;
   const int fd = gBlockingReads.load();
+  if (fd < 0) return;
   const int flags = fcntl(fd, F_GETFL);
-  if (fd >= 0 && flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 void drainSignalWake() {
