@@ -24,21 +24,6 @@ void appendNumber(std::string& out, int n) {
   out.append(at, end);
 }
 
-// The candidates are weighed by their lengths, and only the shortest is
-// written: every frame moves the cursor a few times.
-enum class Move {
-  kAbsolute,
-  kReturn,
-  kBackspace,
-  kColumn,
-  kForward,
-  kBack,
-  kRewrite,
-  kNextLine,
-  kDown,
-  kUp
-};
-
 int countLength(int n) { return n == 1 ? 3 : 3 + digits(n); }
 
 int absoluteLength(int row, int col) {
@@ -62,6 +47,43 @@ void appendAbsolute(std::string& out, int row, int col) {
   out += 'H';
 }
 
+// A candidate move, weighed by its length: only the shortest is written, and
+// every frame moves the cursor a few times.
+struct Move {
+  enum class Kind { kAbsolute, kCount, kText };
+  Kind kind;
+  int length;
+  int row = 0;  // kAbsolute
+  int col = 0;
+  int n = 0;  // kCount
+  char final = 0;
+  std::string_view bytes{};  // kText
+
+  static Move absolute(int row, int col) {
+    return {.kind = Kind::kAbsolute, .length = absoluteLength(row, col), .row = row, .col = col};
+  }
+  static Move count(int n, char final) {
+    return {.kind = Kind::kCount, .length = countLength(n), .n = n, .final = final};
+  }
+  static Move text(std::string_view bytes) {
+    return {.kind = Kind::kText, .length = static_cast<int>(bytes.size()), .bytes = bytes};
+  }
+
+  void appendTo(std::string& out) const {
+    switch (kind) {
+      case Kind::kAbsolute:
+        appendAbsolute(out, row, col);
+        break;
+      case Kind::kCount:
+        appendCount(out, n, final);
+        break;
+      case Kind::kText:
+        out += bytes;
+        break;
+    }
+  }
+};
+
 }  // namespace
 
 std::string csiCount(int n, char final) {
@@ -73,66 +95,23 @@ std::string csiCount(int n, char final) {
 std::string cursorMove(const TerminalCursor& from, int row, int col,
                        std::optional<std::string_view> rewrite) {
   if (from.known && from.row == row && from.col == col) return {};
-  Move best = Move::kAbsolute;
-  int bestLength = absoluteLength(row, col);
-  const auto consider = [&](Move move, int length) {
-    if (length < bestLength) {
-      best = move;
-      bestLength = length;
-    }
+  Move best = Move::absolute(row, col);
+  const auto consider = [&best](const Move& move) {
+    if (move.length < best.length) best = move;
   };
   if (from.known && from.row == row) {
-    if (col == 1) consider(Move::kReturn, 1);
-    if (col == from.col - 1) consider(Move::kBackspace, 1);
-    consider(Move::kColumn, countLength(col));
-    if (col > from.col) {
-      consider(Move::kForward, countLength(col - from.col));
-    } else {
-      consider(Move::kBack, countLength(from.col - col));
-    }
-    if (rewrite && col > from.col) consider(Move::kRewrite, static_cast<int>(rewrite->size()));
+    if (col == 1) consider(Move::text("\r"));
+    if (col == from.col - 1) consider(Move::text("\b"));
+    consider(Move::count(col, 'G'));
+    consider(col > from.col ? Move::count(col - from.col, 'C') : Move::count(from.col - col, 'D'));
+    if (rewrite && col > from.col) consider(Move::text(*rewrite));
   } else if (from.known && row == from.row + 1 && col == 1 && row <= kLastLineFeedRow) {
-    consider(Move::kNextLine, 2);
+    consider(Move::text("\r\n"));
   } else if (from.known && from.col == col) {
-    if (row > from.row) {
-      consider(Move::kDown, countLength(row - from.row));
-    } else {
-      consider(Move::kUp, countLength(from.row - row));
-    }
+    consider(row > from.row ? Move::count(row - from.row, 'B') : Move::count(from.row - row, 'A'));
   }
   std::string out;
-  switch (best) {
-    case Move::kAbsolute:
-      appendAbsolute(out, row, col);
-      break;
-    case Move::kReturn:
-      out = "\r";
-      break;
-    case Move::kBackspace:
-      out = "\b";
-      break;
-    case Move::kColumn:
-      appendCount(out, col, 'G');
-      break;
-    case Move::kForward:
-      appendCount(out, col - from.col, 'C');
-      break;
-    case Move::kBack:
-      appendCount(out, from.col - col, 'D');
-      break;
-    case Move::kRewrite:
-      out.assign(*rewrite);
-      break;
-    case Move::kNextLine:
-      out = "\r\n";
-      break;
-    case Move::kDown:
-      appendCount(out, row - from.row, 'B');
-      break;
-    case Move::kUp:
-      appendCount(out, from.row - row, 'A');
-      break;
-  }
+  best.appendTo(out);
   return out;
 }
 
