@@ -5,6 +5,7 @@
 // so a frame looks only at those.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +24,12 @@ using RowSet = std::uint32_t;
 constexpr RowSet rowBit(int row) { return RowSet{1} << (row - 1); }
 inline constexpr RowSet kAllRows = (RowSet{1} << kScreenRows) - 1;
 inline constexpr RowSet kScrollingRowSet = (RowSet{1} << kScrollingRows) - 1;
+
+// Calls f(row) for each row of the set, top to bottom.
+template <class F>
+void forEachRow(RowSet rows, F&& f) {
+  for (; rows != 0; rows &= rows - 1) f(std::countr_zero(rows) + 1);
+}
 
 // What the writers did since the screen was last framed: the rows they wrote
 // (every row that changed, and maybe more), how many lines the console

@@ -5,7 +5,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -247,11 +246,10 @@ void PosixTerminal::keep(const ScreenMemory& screen) {
     last_ = screen;
     return;
   }
-  for (RowSet rows = screen.writes.rows & kAllRows; rows != 0; rows &= rows - 1) {
-    const auto at =
-        static_cast<std::size_t>(ScreenMemory::index(std::countr_zero(rows) + 1, 1)) * 2;
+  forEachRow(screen.writes.rows & kAllRows, [&](int row) {
+    const auto at = static_cast<std::size_t>(ScreenMemory::index(row, 1)) * 2;
     std::memcpy(&last_.bytes[at], &screen.bytes[at], std::size_t{kScreenCols} * 2);
-  }
+  });
   last_.cursorRow = screen.cursorRow;
   last_.cursorCol = screen.cursorCol;
 }

@@ -1,7 +1,6 @@
 #include "platform/vt/presenter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 
 #include "platform/vt/cp437.h"
@@ -43,12 +42,6 @@ bool isBlankRow(const ScreenMemory& screen, int row, std::uint16_t blank) {
     if (lookAt(screen, row, col) != blank) return false;
   }
   return true;
-}
-
-// Calls f(row) for each row of the set, top to bottom.
-template <class F>
-void forEachRow(RowSet rows, F&& f) {
-  for (; rows != 0; rows &= rows - 1) f(std::countr_zero(rows) + 1);
 }
 
 // Without a popcount instruction in the target, std::popcount is a call.
