@@ -109,7 +109,7 @@ std::string Presenter::render(const ScreenMemory& next) {
   if (atLeastRows(rows, 2)) {
     RowSet changed = 0;
     forEachRow(rows, [&](int row) {
-      if (rowChanged(next, row)) changed |= rowBit(row);
+      if (firstChange(next, row) != 0) changed |= rowBit(row);
     });
     rows = changed;
   }
@@ -197,14 +197,14 @@ bool Presenter::shownBlank(int row, Look blank) const {
   return std::all_of(cells, cells + kScreenCols, [blank](Look l) { return l == blank; });
 }
 
-// Whether the row shows other than `next` has it. Rows written that look the
-// same as before go at this one look, a short loop: a key's frame runs little
-// code, and code not run since the last key is what costs.
-bool Presenter::rowChanged(const ScreenMemory& next, int row) const {
+// The first column where the row shows other than `next` has it; 0 for none.
+// A short loop, not a vectorised one: a key's frame runs little code, and
+// code not run since the last key is what a key costs.
+int Presenter::firstChange(const ScreenMemory& next, int row) const {
   for (int col = 1; col <= kScreenCols; ++col) {
-    if (lookAt(next, row, col) != shown(row, col)) return true;
+    if (lookAt(next, row, col) != shown(row, col)) return col;
   }
-  return false;
+  return 0;
 }
 
 // Rows scrolled or deleted in take the pen's colours only where the terminal
@@ -243,11 +243,10 @@ void Presenter::renderRow(const ScreenMemory& next, int row, std::string& out) {
 
 // The first change on the row is drawn by the pen without an SGR.
 bool Presenter::penStartsRow(const ScreenMemory& next, int row) const {
-  for (int col = 1; col <= kScreenCols; ++col) {
-    const Look want = lookAt(next, row, col);
-    if (shown(row, col) != want) return pen_.draws(attrOf(want), useOf(want));
-  }
-  return false;
+  const int col = firstChange(next, row);
+  if (col == 0) return false;
+  const Look want = lookAt(next, row, col);
+  return pen_.draws(attrOf(want), useOf(want));
 }
 
 // Blanks written before text of the same background: one SGR with the text's

@@ -59,7 +59,7 @@ class Presenter {
   int scrollRows(const ScreenMemory& next, std::string& out);  // the lines scrolled
   RowSet deleteBlankRows(const ScreenMemory& next, std::string& out);
   bool shownBlank(int row, Look blank) const;
-  bool rowChanged(const ScreenMemory& next, int row) const;
+  int firstChange(const ScreenMemory& next, int row) const;
   bool rowsComeInColoured(std::uint8_t attr) const;
   void beginFullRepaint(const ScreenMemory& next, std::string& out);
   void renderRow(const ScreenMemory& next, int row, std::string& out);
