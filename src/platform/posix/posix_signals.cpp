@@ -147,13 +147,19 @@ std::atomic<int> gBlockingReads{-1};
 std::atomic<bool> gReadsInterrupted{false};
 std::atomic<unsigned> gNotesLeft{0};
 
-// fcntl() is async-signal-safe; the read that waits returns EAGAIN once
-// restarted, and one that comes after the note does not wait at all.
+// fcntl() is async-signal-safe.
+void setNonBlocking(int fd, bool nonBlocking) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || ((flags & O_NONBLOCK) != 0) == nonBlocking) return;
+  fcntl(fd, F_SETFL, nonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK);
+}
+
+// The read that waits returns EAGAIN once restarted, and one that comes after
+// the note does not wait at all.
 void interruptReads() {
   const int fd = gBlockingReads.load();
   if (fd < 0) return;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  setNonBlocking(fd, true);
   gReadsInterrupted.store(true);
 }
 
@@ -399,9 +405,7 @@ void interruptReadsOn(int fd) {
 void resumeBlockingReads() {
   if (!gReadsInterrupted.exchange(false)) return;
   const int fd = gBlockingReads.load();
-  if (fd < 0) return;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (fd >= 0) setNonBlocking(fd, false);
 }
 
 void drainSignalWake() {
