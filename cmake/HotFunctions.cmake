@@ -6,6 +6,10 @@
 # link is the usual one, and only that is lost.
 option(KORVAT_HOT_ORDER "Lay out the code a key runs together (with lld)" ON)
 set(KORVAT_HOT_FUNCTIONS ${CMAKE_CURRENT_LIST_DIR}/hot_functions.txt)
+# The most code korvat prefetches as a key comes in (src/platform/posix/
+# hot_memory.cpp): the span between the markers the list places. A wider one
+# is taken for a layout the list did not make, and nothing is prefetched.
+set(KORVAT_MOST_HOT_TEXT 98304)
 
 include(CheckLinkerFlag)
 if(KORVAT_HOT_ORDER AND NOT KORVAT_SANITIZE AND NOT KORVAT_FUZZ)

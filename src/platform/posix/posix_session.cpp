@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/hot_memory.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_terminal.h"
@@ -62,6 +63,7 @@ int runOnTerminal(CommandRunner& commands, const std::function<void(Machine&)>& 
   }
   PosixFileSystem files;
   Machine machine(terminal, clock, files, commands);
+  markHotStack({{&terminal, sizeof terminal}, {&machine, sizeof machine}});
   const Ending ending = runProgram(program, machine);
   terminal.teardown();
   if (!ending.internalError.empty()) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/posix/hot_memory.h"
 #include "platform/posix/posix_compat.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/program_end.h"
@@ -177,6 +178,7 @@ ssize_t PosixTerminal::readSome(int fd, SmallRead& small, char*& buffer) {
   do {
     n = read(fd, buffer, room);
   } while (n < 0 && errno == EINTR);
+  if (fd == blockingFd_ && n > 0) warmHotMemory();  // the read that waited for a key
   if (n == static_cast<ssize_t>(room)) pageReads_ = true;
   drained_ = n > 0 && n < static_cast<ssize_t>(room);
   return n;
