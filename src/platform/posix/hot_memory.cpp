@@ -15,11 +15,9 @@ namespace {
 
 // Beyond these the layout is not the one the markers bound (a link without
 // the ordering puts them side by side) or the stack is not the session's.
-#ifdef KORVAT_MOST_HOT_TEXT
+// The build's one figure for it, which tests/hot_text_test.sh checks the
+// layout against.
 constexpr std::size_t kMostText = KORVAT_MOST_HOT_TEXT;
-#else
-constexpr std::size_t kMostText = std::size_t{96} * 1024;
-#endif
 constexpr std::size_t kMostStack = std::size_t{32} * 1024;
 constexpr std::size_t kLine = 64;
 

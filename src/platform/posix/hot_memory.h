@@ -18,7 +18,7 @@ namespace korvat {
 void markHotStack(std::initializer_list<std::pair<const void*, std::size_t>> objects);
 
 // Prefetches the code and the stack a key runs in. Costs a key already in
-// the caches about a thousand cheap instructions.
+// the caches about 800 cheap instructions.
 void warmHotMemory();
 
 }  // namespace korvat
