@@ -193,7 +193,9 @@ bool PosixTerminal::readFrom(int fd, std::vector<Key>& keys) {
   if (n <= 0) hangUp();  // end of file or EIO: the terminal has gone
   const std::size_t from = keys.size();
   const std::string_view bytes(buffer, static_cast<std::size_t>(n));
-  decoder_.feed(bytes, clock_.now(), keys);
+  // A key typed comes whole; the clock, whose pages are cold by then, is read
+  // only where something may be held.
+  decoder_.feed(bytes, decoder_.needsTime(bytes) ? clock_.now() : Instant{}, keys);
   // A terminal that answered the query gets the protocol from the next frame on.
   if (decoder_.keyboardProtocolReported()) wanted_ = wanted_.with(TerminalMode::kKeyboardProtocol);
   if (decoder_.takeNewAnswers()) refineProfile();

@@ -48,6 +48,14 @@ void KeyDecoder::feed(std::string_view bytes, Instant now, std::vector<Key>& out
   if (state_ != State::Ground) heldSince_ = now;
 }
 
+bool KeyDecoder::needsTime(std::string_view bytes) const {
+  if (state_ != State::Ground) return true;
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto b = static_cast<std::uint8_t>(c);
+    return b == ch::kEsc || b >= 0x80;
+  });
+}
+
 void KeyDecoder::expire(Instant now, std::vector<Key>& out) {
   if (state_ != State::Ground && now >= heldSince_ + kEscTimeout) flushHeld(out);
 }

@@ -27,6 +27,11 @@ class KeyDecoder {
   // Decodes `bytes` that arrived at `now`; complete keys are appended to `out`.
   void feed(std::string_view bytes, Instant now, std::vector<Key>& out);
 
+  // Whether feed() needs to be told when `bytes` came. Not where nothing is
+  // held and they hold no ESC and no UTF-8: every key in them is whole, as
+  // for nearly every key typed, and the clock need not be read.
+  bool needsTime(std::string_view bytes) const;
+
   // Lets time pass: a held Esc (or an unfinished sequence) older than the
   // timeout is resolved. Call when the deadline() has passed.
   void expire(Instant now, std::vector<Key>& out);

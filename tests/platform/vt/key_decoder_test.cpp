@@ -757,6 +757,36 @@ TEST(KeyDecoderTest, RandomInputGivesOnlyValidKeys) {
   EXPECT_EQ(describe(out), describe(std::vector<Key>{kUp, Key::ch('x')}));
 }
 
+// Where it says the time is not needed, any time gives the same keys and the
+// same deadline as the true one.
+TEST(KeyDecoderTest, BytesThatNeedNoTimeDecodeAlikeAtAnyTime) {
+  std::mt19937 rng(2027);
+  KeyDecoder timed;
+  KeyDecoder untimed;
+  int ms = 0;
+  int untimedReads = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string bytes = randomBytes(rng, rng() % 6);
+    ms += static_cast<int>(rng() % 30);
+    const bool needed = untimed.needsTime(bytes);
+    std::vector<Key> want;
+    std::vector<Key> got;
+    timed.feed(bytes, at(ms), want);
+    untimed.feed(bytes, needed ? at(ms) : Instant{}, got);
+    untimedReads += needed ? 0 : 1;
+    SCOPED_TRACE(testing::spelt(bytes));
+    ASSERT_EQ(describe(got), describe(want));
+    ASSERT_EQ(untimed.deadline(), timed.deadline());
+  }
+  EXPECT_GT(untimedReads, 1000);  // the case it is for came up
+  for (const char* typed : {"a", "7", "\r", "\x7f", "\t", "ab", " "}) {
+    EXPECT_FALSE(KeyDecoder{}.needsTime(typed)) << testing::spelt(typed);
+  }
+  for (const char* held : {"\x1b", "a\x1b[", "\xc3", "\xc3\xa9"}) {
+    EXPECT_TRUE(KeyDecoder{}.needsTime(held)) << testing::spelt(held);
+  }
+}
+
 TEST(KeyDecoderTest, OneMebibyteOfRandomBytesInOneRead) {
   std::mt19937 rng(777);
   std::string bytes = randomBytes(rng, 1 << 20);
