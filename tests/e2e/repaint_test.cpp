@@ -21,15 +21,15 @@ constexpr std::string_view kBroadcast =
 
 bool broadcastShown(const VirtualTerminal& t) { return t.contains("Broadcast message"); }
 
-// Overwrites the screen from outside, then repaints it with Ctrl+L: the screen
-// must come back exactly as it stood.
-void overwriteAndRepaint(PtySession& s) {
+// Overwrites the screen from outside, then repaints it with Ctrl+L, sent after
+// `ahead` in one write: the screen must come back exactly as it stood.
+void overwriteAndRepaint(PtySession& s, const std::string& ahead = "") {
   ASSERT_TRUE(s.waitQuiet(milliseconds(200), kLong));
   const std::vector<std::string> before = s.screen().lines();
   const ScreenPos cursor = s.screen().cursorPos();
   s.writeFromOutside(kBroadcast);
   ASSERT_TRUE(s.waitFor(broadcastShown)) << s.dump();
-  s.send(kCtrlL);
+  s.send(ahead + kCtrlL);
   EXPECT_TRUE(s.waitFor([&](const VirtualTerminal& t) {
     return t.lines() == before && t.cursorPos() == cursor;
   })) << s.dump();
@@ -67,6 +67,21 @@ TEST(KorvatRepaint, CtrlLAtAPromptAndAtTheKeyWaitOnlyRepaints) {
   s.text("0\r");
   ASSERT_TRUE(waitForMenu(s, 1)) << s.dump();
   EXPECT_EQ(readFile(dir.file("INT_DATA")), exampleReport(1));
+}
+
+// Read with the keys before it, as from a paste: those reads are looked
+// through otherwise than a key typed.
+TEST(KorvatRepaint, CtrlLAtTheEndOfALongReadRepaints) {
+  TempDir dir;
+  KorvatSession s(dir);
+  ASSERT_TRUE(waitForMenu(s, 1) && startRun(s)) << s.dump();
+  ASSERT_TRUE(s.waitFor([](const VirtualTerminal& t) { return asking(t, kPrompts[0]); }))
+      << s.dump();
+  // Backspaces on an empty answer change nothing on the screen.
+  ASSERT_NO_FATAL_FAILURE(overwriteAndRepaint(s, std::string(40, '\x7f')));
+  s.text("20\r");
+  EXPECT_TRUE(s.waitFor([](const VirtualTerminal& t) { return asking(t, kPrompts[1]); }))
+      << s.dump();
 }
 
 TEST(KorvatRepaint, CtrlLUnderTheSizeNoticeRepaintsTheNotice) {

@@ -29,10 +29,16 @@ constexpr std::chrono::milliseconds kReplyPatience{150};
 
 // Bytes without ESC, Ctrl+L and Ctrl+Z (most of a paste) decode to none of the
 // terminal's own keys; looked for in the bytes, which is far cheaper than in
-// the keys.
+// the keys. A key typed is looked at byte by byte: memchr's code would be
+// cold by then.
 bool mayHoldOwnKeys(std::string_view bytes) {
   constexpr std::array<char, 3> kOwn = {kEscByte, static_cast<char>(kCtrlL),
                                         static_cast<char>(kCtrlZ)};
+  constexpr std::size_t kKeyBytes = 16;
+  if (bytes.size() <= kKeyBytes) {
+    return std::ranges::any_of(bytes,
+                               [&](char b) { return std::ranges::find(kOwn, b) != kOwn.end(); });
+  }
   return std::ranges::any_of(
       kOwn, [&](char c) { return std::memchr(bytes.data(), c, bytes.size()) != nullptr; });
 }
