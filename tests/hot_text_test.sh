@@ -1,8 +1,9 @@
 #!/bin/sh
-# korvat prefetches the code between two marker functions as a key comes in.
-# Where the link did not lay out the functions cmake/hot_functions.txt lists
-# between them, or they lie further apart than korvat takes for its own
-# layout, keys cost more and nothing else shows it.
+# korvat prefetches the code between marker functions as a key comes in: that
+# of a typed character, then that of the other common keys. Where the link did
+# not lay out the functions cmake/hot_functions.txt lists between them, or they
+# lie further apart than korvat takes for its own layout, keys cost more and
+# nothing else shows it.
 # Usage: hot_text_test.sh KORVAT HOT_FUNCTIONS MOST_BYTES
 set -eu
 binary=$1 list=$2 most=$3
@@ -21,24 +22,34 @@ awk -v most="$most" '
     return n
   }
   FNR == NR { at[$3] = hex($1); next }
-  $0 == "korvat_hot_text_begin" { inside = 1; next }
-  $0 == "korvat_hot_text_end" { inside = 0; listed = 1; next }
-  inside && ($0 in at) { want[$0] = 1 }
+  $0 == "korvat_hot_text_begin" { part = 1; next }
+  $0 == "korvat_hot_text_end" { part = 2; listed++; next }
+  $0 == "korvat_warm_text_end" { part = 0; listed++; next }
+  part && ($0 in at) { want[$0] = part }
+  function apart(from, to, what) {
+    if (at[to] <= at[from] || at[to] - at[from] > most) {
+      printf "the %s markers are %d bytes apart; at most %d\n", what, at[to] - at[from], most
+      exit 1
+    }
+  }
   END {
-    if (!listed) { print "the list has no markers"; exit 1 }
-    if (!("korvat_hot_text_begin" in at) || !("korvat_hot_text_end" in at)) {
-      print "the program has no markers"; exit 1
+    if (listed != 2) { print "the list has not both end markers"; exit 1 }
+    if (!("korvat_hot_text_begin" in at) || !("korvat_hot_text_end" in at) ||
+        !("korvat_warm_text_end" in at)) {
+      print "the program has not all three markers"; exit 1
     }
-    begin = at["korvat_hot_text_begin"]; end = at["korvat_hot_text_end"]
-    if (end <= begin || end - begin > most) {
-      printf "the markers are %d bytes apart; at most %d\n", end - begin, most; exit 1
-    }
-    n = 0
+    apart("korvat_hot_text_begin", "korvat_hot_text_end", "first")
+    apart("korvat_hot_text_end", "korvat_warm_text_end", "second")
+    bound[1] = "korvat_hot_text_begin"; bound[2] = "korvat_hot_text_end"
+    bound[3] = "korvat_warm_text_end"
     for (f in want) {
-      n++
-      if (at[f] < begin || at[f] >= end) { print f " lies outside the markers"; bad = 1 }
+      n[want[f]]++
+      if (at[f] < at[bound[want[f]]] || at[f] >= at[bound[want[f] + 1]]) {
+        print f " lies outside its markers"; bad = 1
+      }
     }
-    if (n == 0) { print "none of the functions between the markers is in the program"; exit 1 }
+    if (n[1] == 0 || n[2] == 0) { print "a part between the markers has none of its functions"; exit 1 }
     if (bad) exit 1
-    printf "%d functions in %d bytes between the markers\n", n, end - begin
+    printf "%d and %d functions in %d and %d bytes between the markers\n", n[1], n[2],
+      at[bound[2]] - at[bound[1]], at[bound[3]] - at[bound[2]]
   }' "$symbols" "$list"

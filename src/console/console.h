@@ -75,6 +75,7 @@ class Console {
   void checkBreak();
   void syncCursor();
   void eraseInput(std::size_t count);
+  void endLine(const std::string& line);
   void echoInput(std::string_view chars);
   bool addTypedAhead(std::string& line);
 

@@ -59,6 +59,15 @@ void Console::echoInput(std::string_view chars) {
   syncCursor();
 }
 
+// Apart from inputLine(), most of whose keys are characters typed: the code a
+// key runs stays on few cache lines.
+[[gnu::noinline]] void Console::endLine(const std::string& line) {
+  newLine();
+  syncCursor();
+  lastLine_ = currentLine_ + line;
+  currentLine_.clear();
+}
+
 std::string Console::inputLine(std::string_view prompt) {
   printNoNewline({prompt, "? "});
   std::string line;
@@ -71,10 +80,7 @@ std::string Console::inputLine(std::string_view prompt) {
     std::uint8_t c = 0;
     switch (classify(*key, c)) {
       case Edit::Done:
-        newLine();
-        syncCursor();
-        lastLine_ = currentLine_ + line;
-        currentLine_.clear();
+        endLine(line);
         return line;
       case Edit::RemoveAll:
         eraseInput(line.size());
@@ -89,7 +95,7 @@ std::string Console::inputLine(std::string_view prompt) {
       case Edit::Add:
         if (line.size() >= kMaxInputLine) break;  // further keys are ignored
         line.push_back(static_cast<char>(c));
-        echoInput(line.substr(line.size() - 1));
+        echoInput(std::string_view(line).substr(line.size() - 1));
         break;
     }
   }

@@ -35,9 +35,8 @@ TypeAhead::TypeAhead() = default;
 
 TypeAhead::Settled TypeAhead::settle(std::size_t mark) {
   Settled s;
-  const auto fresh = keys_.begin() + static_cast<std::ptrdiff_t>(mark);
   if (holdsCtrlC(keys_.data() + mark, keys_.data() + keys_.size())) {
-    keys_.erase(std::remove(fresh, keys_.end(), kCtrlC), keys_.end());
+    dropCtrlC(mark);
     s.brk = true;
   }
   if (size() > kLimit) {
@@ -49,6 +48,13 @@ TypeAhead::Settled TypeAhead::settle(std::size_t mark) {
   }
   if (empty()) clearKept();
   return s;
+}
+
+// Apart from settle(), which most keys run without it: the code a key runs
+// stays on few cache lines.
+[[gnu::noinline]] void TypeAhead::dropCtrlC(std::size_t mark) {
+  const auto fresh = keys_.begin() + static_cast<std::ptrdiff_t>(mark);
+  keys_.erase(std::remove(fresh, keys_.end(), kCtrlC), keys_.end());
 }
 
 void TypeAhead::compact() {

@@ -48,6 +48,7 @@ class TypeAhead {
 
  private:
   void compact();
+  void dropCtrlC(std::size_t mark);
   void clearKept() {
     keys_.clear();
     head_ = 0;

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
-// The bounds of the code laid out for keys. Each returns its own number, so
-// that no pass folds the two into one address.
+// The bounds of the code laid out for keys: that of a typed character, then
+// that of the other common keys. Each returns its own number, so that no pass
+// folds them into one address.
 extern "C" {
 [[gnu::noinline, gnu::used]] int korvat_hot_text_begin() { return 1; }
 [[gnu::noinline, gnu::used]] int korvat_hot_text_end() { return 2; }
+[[gnu::noinline, gnu::used]] int korvat_warm_text_end() { return 3; }
 }
 
 namespace korvat {
@@ -46,8 +48,12 @@ void markHotStack(std::initializer_list<std::pair<const void*, std::size_t>> obj
   }
 }
 
-void warmHotMemory() {
+void warmHotMemory(const char* read, std::size_t size) {
   prefetch<false>(code(korvat_hot_text_begin), code(korvat_hot_text_end), kMostText);
+  const bool typedCharacter = size == 1 && read[0] >= ' ' && read[0] <= '~';
+  if (!typedCharacter) {
+    prefetch<false>(code(korvat_hot_text_end), code(korvat_warm_text_end), kMostText);
+  }
 #if defined(__GNUC__)
   prefetch<true>(static_cast<const char*>(__builtin_frame_address(0)), gStackTop, kMostStack);
 #endif

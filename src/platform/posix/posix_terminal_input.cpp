@@ -184,7 +184,8 @@ ssize_t PosixTerminal::readSome(int fd, SmallRead& small, char*& buffer) {
   do {
     n = read(fd, buffer, room);
   } while (n < 0 && errno == EINTR);
-  if (fd == blockingFd_ && n > 0) warmHotMemory();  // the read that waited for a key
+  // The read that waited for a key.
+  if (fd == blockingFd_ && n > 0) warmHotMemory(buffer, static_cast<std::size_t>(n));
   if (n == static_cast<ssize_t>(room)) pageReads_ = true;
   drained_ = n > 0 && n < static_cast<ssize_t>(room);
   return n;

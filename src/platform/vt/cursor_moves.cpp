@@ -92,9 +92,12 @@ std::string csiCount(int n, char final) {
   return s;
 }
 
-std::string cursorMove(const TerminalCursor& from, int row, int col,
-                       std::optional<std::string_view> rewrite) {
-  if (from.known && from.row == row && from.col == col) return {};
+namespace {
+
+// Apart from the check before it, which is all a typed character's frame
+// runs: the code a key runs stays on few cache lines.
+[[gnu::noinline]] std::string shortestMove(const TerminalCursor& from, int row, int col,
+                                           std::optional<std::string_view> rewrite) {
   Move best = Move::absolute(row, col);
   const auto consider = [&best](const Move& move) {
     if (move.length < best.length) best = move;
@@ -113,6 +116,14 @@ std::string cursorMove(const TerminalCursor& from, int row, int col,
   std::string out;
   best.appendTo(out);
   return out;
+}
+
+}  // namespace
+
+std::string cursorMove(const TerminalCursor& from, int row, int col,
+                       std::optional<std::string_view> rewrite) {
+  if (from.known && from.row == row && from.col == col) return {};
+  return shortestMove(from, row, col, rewrite);
 }
 
 }  // namespace korvat

@@ -65,7 +65,9 @@ std::optional<Instant> KeyDecoder::deadline() const {
   return heldSince_ + kEscTimeout;
 }
 
-void KeyDecoder::step(std::uint8_t b, std::vector<Key>& out) {
+// Apart from feed(), whose printable runs are most of what comes: the code a
+// typed character runs stays on few cache lines.
+[[gnu::noinline]] void KeyDecoder::step(std::uint8_t b, std::vector<Key>& out) {
   introducer_ = 0;  // a byte came after it: the sequence goes on
   switch (state_) {
     case State::Ground:

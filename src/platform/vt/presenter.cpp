@@ -74,6 +74,10 @@ std::uint8_t commonBlankColours(const ScreenMemory& screen, int first = 1, int l
   return static_cast<std::uint8_t>(bg << 4 | fg);
 }
 
+[[gnu::noinline]] std::string bracketed(const std::string& frame) {
+  return kBeginFrame + frame + kEndFrame;
+}
+
 }  // namespace
 
 std::string Presenter::render(const ScreenMemory& next) {
@@ -129,7 +133,7 @@ std::string Presenter::render(const ScreenMemory& next) {
   const bool untorn = !fullRepaint && out.size() <= kUntornFrameBytes && changedRow >= 0 &&
                       (scrolled == 0 || (scrolled == 1 && changedRow == kScrollingRows));
   if (out.empty() || !profile_.synchronizedOutput || untorn) return out;
-  return kBeginFrame + out + kEndFrame;
+  return bracketed(out);
 }
 
 // Scrolls rows 1-24 by the lines the console scrolled them: line feeds at the
@@ -148,7 +152,13 @@ int Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
                             kScrollCost)) {
     lines = writes.scrolled;
   }
-  if (lines == 0) return 0;
+  if (lines != 0) scrollBy(next, lines, out);
+  return lines;
+}
+
+// Apart from the look before it, which is all most frames run: the code a key
+// runs stays on few cache lines. So are the other rare paths of a frame.
+[[gnu::noinline]] void Presenter::scrollBy(const ScreenMemory& next, int lines, std::string& out) {
   std::uint8_t fill = commonBlankColours(next, kScrollingRows - lines + 1, kScrollingRows);
   if (!erases(fill)) fill = 0;
   const bool filled = profile_.scrollFills && profile_.eraseFills;
@@ -163,7 +173,6 @@ int Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
   out.append(static_cast<std::size_t>(lines), '\n');
   cursor_ = {true, kScrollingRows, col};
   scrollLooks(shown_, lines, filled ? lookOf(32, fill) : kUnknownLook);
-  return lines;
 }
 
 // The rows from some row to 24 that all end blank, or are blank now and stay
@@ -173,6 +182,11 @@ int Presenter::scrollRows(const ScreenMemory& next, std::string& out) {
 RowSet Presenter::deleteBlankRows(const ScreenMemory& next, std::string& out) {
   // Rows that show something else now were written since the last frame.
   if (!regionSet_ || !atLeastRows(next.writes.rows & kScrollingRowSet, kLeastDeletedRows)) return 0;
+  return deleteEndingBlankRows(next, out);
+}
+
+[[gnu::noinline]] RowSet Presenter::deleteEndingBlankRows(const ScreenMemory& next,
+                                                          std::string& out) {
   const Look blank = lookAt(next, kScrollingRows, kScreenCols);
   if (!isBlankLook(blank) || !rowsComeInColoured(attrOf(blank))) return 0;
   int top = kScrollingRows + 1;
@@ -215,7 +229,7 @@ bool Presenter::rowsComeInColoured(std::uint8_t attr) const {
 
 // Clears the screen to the commonest blank so only the rest is written.
 // Erasing fills with the current background on every terminal we meet.
-void Presenter::beginFullRepaint(const ScreenMemory& next, std::string& out) {
+[[gnu::noinline]] void Presenter::beginFullRepaint(const ScreenMemory& next, std::string& out) {
   pen_.forget();
   cursor_.known = false;
   std::uint8_t clearedAttr = commonBlankColours(next);
@@ -322,6 +336,10 @@ std::optional<std::string> Presenter::rewriteText(int row, int toCol) const {
       toCol - cursor_.col > kMaxRewrite) {
     return std::nullopt;
   }
+  return rewrittenCells(row, toCol);
+}
+
+[[gnu::noinline]] std::optional<std::string> Presenter::rewrittenCells(int row, int toCol) const {
   std::string text;
   for (int c = cursor_.col; c < toCol; ++c) {
     const Look look = shown(row, c);
@@ -352,10 +370,14 @@ bool Presenter::erases(std::uint8_t attr) const {
 // Seven-bit: the character set switched only for a byte that looks different
 // in the other one.
 void Presenter::putGlyph(std::uint8_t code, std::string& out) {
-  if (!profile_.sevenBit) {
+  if (profile_.sevenBit) {
+    putSevenBitGlyph(code, out);
+  } else {
     out += glyph(code);
-    return;
   }
+}
+
+[[gnu::noinline]] void Presenter::putSevenBitGlyph(std::uint8_t code, std::string& out) {
   const SevenBitGlyph g = sevenBitGlyph(code);
   if (g.charset != GlyphCharset::kEither && g.charset != charset_) {
     out += g.charset == GlyphCharset::kLineDrawing ? kLineDrawingCharset : kAsciiCharset;

@@ -57,7 +57,9 @@ class Presenter {
   using Look = CellLook;
 
   int scrollRows(const ScreenMemory& next, std::string& out);  // the lines scrolled
+  void scrollBy(const ScreenMemory& next, int lines, std::string& out);
   RowSet deleteBlankRows(const ScreenMemory& next, std::string& out);
+  RowSet deleteEndingBlankRows(const ScreenMemory& next, std::string& out);
   bool shownBlank(int row, Look blank) const;
   int firstChange(const ScreenMemory& next, int row) const;
   bool rowsComeInColoured(std::uint8_t attr) const;
@@ -69,8 +71,10 @@ class Presenter {
   void writeCell(int row, int col, Look look, std::string& out);
   void placeCursor(const ScreenMemory& next, std::string& out);
   std::optional<std::string> rewriteText(int row, int toCol) const;
+  std::optional<std::string> rewrittenCells(int row, int toCol) const;
   std::string_view glyph(std::uint8_t code) const;
   void putGlyph(std::uint8_t code, std::string& out);
+  void putSevenBitGlyph(std::uint8_t code, std::string& out);
   bool erases(std::uint8_t attr) const;
   Look& shown(int row, int col);
   Look shown(int row, int col) const;

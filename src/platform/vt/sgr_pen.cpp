@@ -109,7 +109,12 @@ bool SgrPen::draws(std::uint8_t attr, PenUse use) const {
 }
 
 void SgrPen::change(std::uint8_t attr, PenUse use, std::string& out) {
-  if (draws(attr, use)) return;
+  if (!draws(attr, use)) changeTo(attr, use, out);
+}
+
+// Apart from the check before it, which is all most cells run: the code a
+// key runs stays on few cache lines.
+[[gnu::noinline]] void SgrPen::changeTo(std::uint8_t attr, PenUse use, std::string& out) {
   const Rendition want = renditionOf(attr, use, options_.colour);
   const Shown shown{needsForeground(use, options_.colour), use != PenUse::kSpace};
   const std::string byReset = resetParams(want, shown, options_).sequence();

@@ -39,6 +39,8 @@ class SgrPen {
  private:
   static constexpr int kDefault = -1;  // the terminal's own colour, after SGR 0
 
+  void changeTo(std::uint8_t attr, PenUse use, std::string& out);
+
   PenOptions options_;
   bool known_ = false;
   int fg_ = kDefault;

@@ -2,7 +2,10 @@
 
 namespace korvat {
 
-std::string modeChange(ModeSet from, ModeSet to) {
+namespace {
+
+// Apart from the check before it, which is all most frames run.
+[[gnu::noinline]] std::string changedModes(ModeSet from, ModeSet to) {
   std::string out;
   // Off in the reverse order of on.
   for (std::size_t i = kTerminalModes.size(); i > 0; --i) {
@@ -13,6 +16,13 @@ std::string modeChange(ModeSet from, ModeSet to) {
     if (!from.has(m.mode) && to.has(m.mode)) out += m.set;
   }
   return out;
+}
+
+}  // namespace
+
+std::string modeChange(ModeSet from, ModeSet to) {
+  if (from == to) return {};
+  return changedModes(from, to);
 }
 
 }  // namespace korvat
