@@ -48,9 +48,8 @@ void markHotStack(std::initializer_list<std::pair<const void*, std::size_t>> obj
   }
 }
 
-void warmHotMemory(const char* read, std::size_t size) {
+void warmHotMemory(bool typedCharacter) {
   prefetch<false>(code(korvat_hot_text_begin), code(korvat_hot_text_end), kMostText);
-  const bool typedCharacter = size == 1 && read[0] >= ' ' && read[0] <= '~';
   if (!typedCharacter) {
     prefetch<false>(code(korvat_hot_text_end), code(korvat_warm_text_end), kMostText);
   }

@@ -19,9 +19,9 @@ namespace korvat {
 // a key touches ends at the end of the highest of them.
 void markHotStack(std::initializer_list<std::pair<const void*, std::size_t>> objects);
 
-// Prefetches the code and the stack a key runs in; `read`: the bytes that
-// came. About 650 prefetches for a typed character, 1,400 for other keys:
-// cheap beside the misses they spare.
-void warmHotMemory(const char* read, std::size_t size);
+// Prefetches the code and the stack a key runs in: that of a typed character
+// only, or that of the other common keys too. About 650 prefetches for a
+// typed character, 1,400 for other keys: cheap beside the misses they spare.
+void warmHotMemory(bool typedCharacter);
 
 }  // namespace korvat

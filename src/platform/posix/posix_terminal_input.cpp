@@ -17,6 +17,7 @@
 #include "platform/posix/posix_compat.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/program_end.h"
+#include "platform/vt/key_decoder.h"
 
 namespace korvat {
 namespace {
@@ -185,7 +186,7 @@ ssize_t PosixTerminal::readSome(int fd, SmallRead& small, char*& buffer) {
     n = read(fd, buffer, room);
   } while (n < 0 && errno == EINTR);
   // The read that waited for a key.
-  if (fd == blockingFd_ && n > 0) warmHotMemory(buffer, static_cast<std::size_t>(n));
+  if (fd == blockingFd_ && n > 0) warmHotMemory(n == 1 && isPrintable(buffer[0]));
   if (n == static_cast<ssize_t>(room)) pageReads_ = true;
   drained_ = n > 0 && n < static_cast<ssize_t>(room);
   return n;

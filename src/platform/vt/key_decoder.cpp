@@ -14,7 +14,6 @@ constexpr std::uint8_t kBel = 0x07;
 bool isFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 bool isParameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 bool isIntermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
-bool isPrintable(char c) { return c >= 0x20 && c < 0x7F; }
 
 // Appends the run of printable ASCII at the start of `bytes`, each byte its own
 // key; returns its length.

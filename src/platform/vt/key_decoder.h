@@ -22,6 +22,9 @@ struct CsiParams;
 
 inline constexpr Duration kEscTimeout = std::chrono::milliseconds(20);
 
+// Printable ASCII: a byte that is a character key of its own.
+constexpr bool isPrintable(char c) { return c >= 0x20 && c < 0x7F; }
+
 class KeyDecoder {
  public:
   // Decodes `bytes` that arrived at `now`; complete keys are appended to `out`.
