@@ -1,10 +1,9 @@
 #include "console/print_using.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
+#include <utility>
+
+#include "console/sixteen_digits.h"
 
 namespace korvat {
 
@@ -20,43 +19,18 @@ struct DecimalForm {
   std::string_view nonFinite;  // "INF" or "NAN"
 };
 
-void dropTrailingZeros(std::string& digits) {
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-}
-
-// Whole values below 10^16 exactly, everything else to 16 significant digits
-// (the conversion rounds the exact binary value correctly, ties to even).
 DecimalForm sixteenDigitForm(float value) {
   DecimalForm form;
-  const double exact = value;
-  form.negative = exact < 0;
-  const double magnitude = std::fabs(exact);
+  form.negative = value < 0;
+  const float magnitude = std::fabs(value);
   if (!std::isfinite(magnitude)) {
     form.nonFinite = std::isnan(magnitude) ? "NAN" : "INF";
     return form;
   }
   if (magnitude == 0) return form;
-  std::array<char, 64> buffer{};
-  if (magnitude < 1e16 && magnitude == std::floor(magnitude)) {
-    const auto whole = static_cast<std::uint64_t>(magnitude);
-    char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole).ptr;
-    form.digits.assign(buffer.data(), end);
-    form.pointPos = static_cast<int>(form.digits.size());
-  } else {
-    // "d.ddddddddddddddde-XX"
-    // printf rather than to_chars: the C library's conversion is just as exact
-    // and is loaded anyway, where to_chars would pull in large tables.
-    const int length = std::snprintf(buffer.data(), buffer.size(), "%.15e", magnitude);
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(length));
-    form.digits.assign(text.substr(0, 1));
-    form.digits.append(text.substr(2, 15));
-    std::string_view exponent = text.substr(18);
-    if (exponent.front() == '+') exponent.remove_prefix(1);
-    int power = 0;
-    std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
-    form.pointPos = power + 1;
-  }
-  dropTrailingZeros(form.digits);
+  SixteenDigits digits = sixteenDigits(magnitude);
+  form.digits = std::move(digits.digits);
+  form.pointPos = digits.pointPos;
   return form;
 }
 
