@@ -3,7 +3,7 @@
 # of a typed character, then that of the other common keys. Where the link did
 # not lay out the functions cmake/hot_functions.txt lists between them, or they
 # lie further apart than korvat takes for its own layout, keys cost more and
-# nothing else shows it.
+# nothing else shows it; so too where the list no longer names the prefetch.
 # Usage: hot_text_test.sh KORVAT HOT_FUNCTIONS MOST_BYTES
 set -eu
 binary=$1 list=$2 most=$3
@@ -49,6 +49,14 @@ awk -v most="$most" '
       }
     }
     if (n[1] == 0 || n[2] == 0) { print "a part between the markers has none of its functions"; exit 1 }
+    # The prefetch runs first for every key: a list written before its name
+    # changed leaves it on a page of its own.
+    for (f in at) {
+      if (f !~ /^_ZN6korvat13warmHotMemory/) continue
+      warm = 1
+      if (at[f] < at[bound[1]] || at[f] >= at[bound[2]]) { print f " lies outside the first part"; bad = 1 }
+    }
+    if (!warm) { print "the program has no warmHotMemory"; exit 1 }
     if (bad) exit 1
     printf "%d and %d functions in %d and %d bytes between the markers\n", n[1], n[2],
       at[bound[2]] - at[bound[1]], at[bound[3]] - at[bound[2]]
