@@ -43,6 +43,10 @@ enum class Figure {
   KeyCpuUs,              // CPU (schedstat) a key of the ten entries
   EchoKeyCpuUs,          // the same keys into a program that only echoes them, in the same run
   KeyCpuRatio,           // the two, a run's ratio
+  CharCpuRatio,          // the same ratio for the typed characters only,
+  EnterCpuRatio,         // the Enters that end the first four answers,
+  ResultCpuRatio,        // the Enter that brings the result (and writes INT_DATA),
+  AfterCpuRatio,         // the key after the result (the screen cleared, the first prompt)
   InstructionsPerEntry,  // callgrind, typed key by key: user instructions of an entry
   InstructionsPerChar,   // and of one typed character
   MegabyteWallMs,        // 1 MiB pasted into a prompt: from the write to the last byte

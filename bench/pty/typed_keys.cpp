@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -51,6 +52,12 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
 
 bool printable(char c) { return c >= ' ' && c < 0x7f; }
 
+// The kinds of key of an entry, whose costs differ severalfold.
+enum class KeyKind { Char, Enter, Result, After };
+constexpr std::size_t kKeyKinds = 4;
+constexpr Figure kKindRatios[kKeyKinds] = {Figure::CharCpuRatio, Figure::EnterCpuRatio,
+                                           Figure::ResultCpuRatio, Figure::AfterCpuRatio};
+
 class Typist {
  public:
   Typist(PtySession& session, Samples& samples, bool slow = false)
@@ -68,11 +75,19 @@ class Typist {
   void shadowWith(PtySession& echo) { echo_ = &echo; }
 
   // One key, one write; its answer complete before it returns. Its bytes.
-  std::size_t key(std::string_view bytes) {
-    const std::size_t n = answer(session_, bytes, counting_ ? &cpu_ : nullptr);
+  std::size_t key(std::string_view bytes, KeyKind kind = KeyKind::Char) {
+    std::chrono::nanoseconds cpu{0};
+    const std::size_t n = answer(session_, bytes, counting_ ? &cpu : nullptr);
     if (counting_) {
       ++keysCounted_;
-      if (echo_ != nullptr) answer(*echo_, bytes, &echoCpu_);
+      cpu_ += cpu;
+      kindCpu_[static_cast<std::size_t>(kind)] += cpu;
+      if (echo_ != nullptr) {
+        std::chrono::nanoseconds echoCpu{0};
+        answer(*echo_, bytes, &echoCpu);
+        echoCpu_ += echoCpu;
+        kindEchoCpu_[static_cast<std::size_t>(kind)] += echoCpu;
+      }
     }
     return n;
   }
@@ -80,7 +95,7 @@ class Typist {
   // Each key of an answer on its own; its characters are echoes.
   void keys(std::string_view keys) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      const std::size_t n = key(keys.substr(i, 1));
+      const std::size_t n = key(keys.substr(i, 1), KeyKind::Char);
       if (printable(keys[i])) samples_.add(Figure::EchoBytes, count(n));
     }
   }
@@ -91,11 +106,11 @@ class Typist {
     const OutputMark mark = session_.mark();
     counting_ = true;
     keys(std::string(static_cast<std::size_t>(leadingZeros), '0'));
-    for (std::string_view answer : kExampleAnswers) {
-      keys(answer);
-      key("\r");
+    for (std::size_t i = 0; i < std::size(kExampleAnswers); ++i) {
+      keys(kExampleAnswers[i]);
+      key("\r", i + 1 == std::size(kExampleAnswers) ? KeyKind::Result : KeyKind::Enter);
     }
-    if (!after.empty()) key(after);
+    if (!after.empty()) key(after, KeyKind::After);
     counting_ = false;
     samples_.add(Figure::KeyEntryBytes, count(session_.output().bytesSince(mark)));
     samples_.add(Figure::KeyEntryFrames,
@@ -120,6 +135,16 @@ class Typist {
   // The CPU (schedstat) of a key of the entries, on average.
   double cpuPerKeyUs() const { return perKeyUs(cpu_); }
   double echoCpuPerKeyUs() const { return perKeyUs(echoCpu_); }
+
+  // KORVAT's CPU over the echo program's for each kind of key, where both have some.
+  void addKindRatios(Samples& samples) const {
+    for (std::size_t k = 0; k < kKeyKinds; ++k) {
+      if (kindEchoCpu_[k].count() > 0 && kindCpu_[k].count() > 0) {
+        samples.add(kKindRatios[k], static_cast<double>(kindCpu_[k].count()) /
+                                        static_cast<double>(kindEchoCpu_[k].count()));
+      }
+    }
+  }
 
  private:
   std::size_t answer(PtySession& session, std::string_view bytes, std::chrono::nanoseconds* cpu) {
@@ -146,6 +171,8 @@ class Typist {
   bool counting_ = false;
   std::chrono::nanoseconds cpu_{0};
   std::chrono::nanoseconds echoCpu_{0};
+  std::chrono::nanoseconds kindCpu_[kKeyKinds] = {};
+  std::chrono::nanoseconds kindEchoCpu_[kKeyKinds] = {};
   int keysCounted_ = 0;
   PtySession* echo_ = nullptr;
 };
@@ -210,6 +237,7 @@ void korvatSession(const Program& program, const RunSettings& settings, Samples&
   if (!echo) return;
   samples.add(Figure::EchoKeyCpuUs, typist.echoCpuPerKeyUs());
   samples.add(Figure::KeyCpuRatio, typist.cpuPerKeyUs() / typist.echoCpuPerKeyUs());
+  typist.addKindRatios(samples);
 }
 
 // callgrind's total of user instructions for a session of `entries` entries
