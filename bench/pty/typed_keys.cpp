@@ -1,8 +1,10 @@
 #include "pty/typed_keys.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -76,18 +78,11 @@ class Typist {
 
   // One key, one write; its answer complete before it returns. Its bytes.
   std::size_t key(std::string_view bytes, KeyKind kind = KeyKind::Char) {
-    std::chrono::nanoseconds cpu{0};
-    const std::size_t n = answer(session_, bytes, counting_ ? &cpu : nullptr);
+    const auto k = static_cast<std::size_t>(kind);
+    const std::size_t n = answer(session_, bytes, counting_ ? &kindCpu_[k] : nullptr);
     if (counting_) {
       ++keysCounted_;
-      cpu_ += cpu;
-      kindCpu_[static_cast<std::size_t>(kind)] += cpu;
-      if (echo_ != nullptr) {
-        std::chrono::nanoseconds echoCpu{0};
-        answer(*echo_, bytes, &echoCpu);
-        echoCpu_ += echoCpu;
-        kindEchoCpu_[static_cast<std::size_t>(kind)] += echoCpu;
-      }
+      if (echo_ != nullptr) answer(*echo_, bytes, &kindEchoCpu_[k]);
     }
     return n;
   }
@@ -133,8 +128,8 @@ class Typist {
   }
 
   // The CPU (schedstat) of a key of the entries, on average.
-  double cpuPerKeyUs() const { return perKeyUs(cpu_); }
-  double echoCpuPerKeyUs() const { return perKeyUs(echoCpu_); }
+  double cpuPerKeyUs() const { return perKeyUs(total(kindCpu_)); }
+  double echoCpuPerKeyUs() const { return perKeyUs(total(kindEchoCpu_)); }
 
   // KORVAT's CPU over the echo program's for each kind of key, where both have some.
   void addKindRatios(Samples& samples) const {
@@ -160,6 +155,12 @@ class Typist {
     return session.output().bytesSince(mark);
   }
 
+  using KindCpu = std::array<std::chrono::nanoseconds, kKeyKinds>;
+
+  static std::chrono::nanoseconds total(const KindCpu& cpu) {
+    return std::accumulate(cpu.begin(), cpu.end(), std::chrono::nanoseconds{0});
+  }
+
   double perKeyUs(std::chrono::nanoseconds cpu) const {
     return static_cast<double>(cpu.count()) / 1e3 / std::max(1, keysCounted_);
   }
@@ -169,10 +170,8 @@ class Typist {
   std::chrono::milliseconds quiet_;
   std::chrono::milliseconds firstByte_;
   bool counting_ = false;
-  std::chrono::nanoseconds cpu_{0};
-  std::chrono::nanoseconds echoCpu_{0};
-  std::chrono::nanoseconds kindCpu_[kKeyKinds] = {};
-  std::chrono::nanoseconds kindEchoCpu_[kKeyKinds] = {};
+  KindCpu kindCpu_{};
+  KindCpu kindEchoCpu_{};
   int keysCounted_ = 0;
   PtySession* echo_ = nullptr;
 };
