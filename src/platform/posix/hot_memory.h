@@ -7,7 +7,7 @@
 // and the stack from the reading frame up to the session's, where the screen
 // memory and the terminal live. The code of a typed character comes first;
 // that of the other keys most often struck (Enter, Backspace) after it, asked
-// for only when the read holds more than one printable character.
+// for only when the read is not one printable character.
 
 #include <cstddef>
 #include <initializer_list>
